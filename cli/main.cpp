@@ -1,0 +1,33 @@
+// velmaris-cli: dispatches to the one-shot commands, the batch mode and the
+// table command.
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/batch.h"
+#include "cli/oneshot.h"
+#include "cli/table_command.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  std::ios::sync_with_stdio(false);
+  bool help = !args.empty() && args[0] == "-h";
+  for (const std::string& a : args) {
+    if (a == "--") break;
+    if (a == "--help") help = true;
+  }
+  if (help) {
+    std::cout << velmaris::cli::HelpText() << std::flush;
+    return 0;
+  }
+  if (!args.empty() && args[0] == "table") {
+    return velmaris::cli::RunTableCommand(std::vector<std::string>(args.begin() + 1, args.end()));
+  }
+  if (args.size() == 1 && args[0] == "--batch") return velmaris::cli::RunBatch(std::cin, std::cout);
+  if (!args.empty() && args[0] == "--batch") {
+    std::cerr << "velmaris-cli: --batch takes no further arguments\nTry 'velmaris-cli --help'.\n";
+    return 2;
+  }
+  return velmaris::cli::RunOneShot(args, std::cout, std::cerr);
+}
