@@ -1,0 +1,84 @@
+#include "About.h"
+
+#include <QKeyEvent>
+#include <QPalette>
+#include <QScreen>
+#include <QShowEvent>
+
+#include "ui_About.h"
+
+namespace {
+
+// What the window does around its contents, kept out of the class so the
+// window's interface stays a plain dialog: every showing is centred in the
+// work area of the screen with the focus on "Затвори", and Esc does nothing
+// (the window has no cancel button). reject() is left alone so Alt+F4 and
+// the window manager's close still close it.
+class AboutBehaviour : public QObject {
+ public:
+  AboutBehaviour(QDialog* dialog, QWidget* focus) : QObject(dialog), dialog_(dialog), focus_(focus) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == dialog_ && event->type() == QEvent::Show) {
+      centre();
+      focus_->setFocus(Qt::OtherFocusReason);
+    } else if (event->type() == QEvent::KeyPress) {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) return true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  void centre() {
+    const QWidget* owner = dialog_->parentWidget();
+    QScreen* screen = owner ? owner->screen() : dialog_->screen();
+    if (!screen) return;
+    QRect frame = dialog_->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    dialog_->move(frame.topLeft());
+  }
+
+  QDialog* dialog_;
+  QWidget* focus_;
+};
+
+}  // namespace
+
+TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent), ui_(new Ui::AboutForm) {
+  ui_->setupUi(this);
+  // A caption and nothing else: no icon, system menu or title-bar buttons.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setFixedSize(268, 671);
+  setModal(true);
+
+  QPalette white = palette();
+  white.setColor(QPalette::Window, Qt::white);
+  setPalette(white);
+  setAutoFillBackground(true);
+
+  QPalette grey = ui_->Label9->palette();
+  grey.setColor(QPalette::WindowText, QColor(109, 109, 109));
+  ui_->Label9->setPalette(grey);
+
+  // The list labels share one centre line; keep it when the font makes a
+  // text wider or narrower than the box it was laid out for.
+  for (QLabel* label : {ui_->Label6, ui_->Label7, ui_->Label8, ui_->Label12, ui_->Label13,
+                        ui_->Label10, ui_->Label11, ui_->Label3, ui_->Label2, ui_->Label1}) {
+    const int centre = label->geometry().center().x();
+    const int w = label->sizeHint().width();
+    label->setGeometry(centre - w / 2, label->y(), w, label->height());
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+  }
+  // "v.3.0" keeps its right edge, the product name its left edge.
+  ui_->Label4->resize(ui_->Label4->sizeHint().width(), ui_->Label4->height());
+  const int right = ui_->Label5->geometry().right();
+  ui_->Label5->setGeometry(right + 1 - ui_->Label5->sizeHint().width(), ui_->Label5->y(),
+                           ui_->Label5->sizeHint().width(), ui_->Label5->height());
+
+  installEventFilter(new AboutBehaviour(this, ui_->BitBtn2));
+  connect(ui_->BitBtn2, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+TAboutForm::~TAboutForm() { delete ui_; }
