@@ -12,12 +12,14 @@ namespace velmaris {
 class Error : public std::runtime_error {
  public:
   Error(std::string className, const std::string& message)
-      : std::runtime_error(message), className_(std::move(className)) {}
+      : std::runtime_error(message), className_(std::move(className)), message_(message) {}
   const std::string& className() const noexcept { return className_; }
-  std::string message() const { return what(); }
+  // The whole message; what() would stop at a NUL inside a quoted field text.
+  std::string message() const { return message_; }
 
  private:
   std::string className_;
+  std::string message_;
 };
 
 // "'%s' is not a valid floating point value", %s the whole text as given.
