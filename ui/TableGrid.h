@@ -7,6 +7,7 @@
 // current cell -- never for typing, editing, scrolling, range selection or
 // the second press of a double click. Enter stays with the grid.
 
+#include <QPersistentModelIndex>
 #include <QString>
 #include <QTableView>
 #include <string>
@@ -42,6 +43,21 @@ class TableGrid : public QTableView {
   // The grid's click event (OnClick).
   void gridClick();
 
+ protected:
+  bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
  private:
+  void applyTable();
+  void keepCurrentAtDragAnchor();
+
   TableModel* model_;
+  int currentCol_ = 0;              // restored after a load, with the model's current row
+  QPersistentModelIndex dragAnchor_;  // the pressed cell while the left button is down
+  bool restoringCurrent_ = false;
 };

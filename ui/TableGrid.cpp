@@ -1,0 +1,269 @@
+#include "ui/TableGrid.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "ui/TableModel.h"
+
+namespace {
+
+// Paints the current row in its highlight colour even where cells are
+// selected (the current cell is always selected), draws pictures over their
+// anchor cells, and lets Tab leave the grid instead of walking to the next
+// cell's editor.
+class GridDelegate : public QStyledItemDelegate {
+ public:
+  GridDelegate(const TableModel* model, QAbstractItemView* view)
+      : QStyledItemDelegate(view), model_(model), view_(view) {}
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    QStyledItemDelegate::paint(painter, option, index);
+    const QVariant picture = index.data(TableModel::PictureRole);
+    if (!picture.isValid()) return;
+    const QImage image = picture.value<QImage>();
+    painter->save();
+    painter->setClipRect(option.rect);
+    painter->drawImage(option.rect.topLeft(), image);
+    painter->restore();
+  }
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (index.row() == model_->currentRow()) option->state &= ~QStyle::State_Selected;
+  }
+
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+        auto* editor = qobject_cast<QWidget*>(object);
+        emit commitData(editor);
+        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+        // The view has the focus again; the same key now moves it on.
+        QCoreApplication::postEvent(
+            view_, new QKeyEvent(QEvent::KeyPress, key,
+                                 static_cast<QKeyEvent*>(event)->modifiers()));
+        return true;
+      }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+  }
+
+ private:
+  const TableModel* model_;
+  QAbstractItemView* view_;
+};
+
+bool isMovingKey(int key) {
+  switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+
+bool overlaps(const velmaris::MergedBlock& a, const velmaris::MergedBlock& b) {
+  return a.row < b.row + b.rows && b.row < a.row + a.rows && a.col < b.col + b.cols &&
+         b.col < a.col + a.cols;
+}
+
+}  // namespace
+
+TableGrid::TableGrid(QWidget* parent) : QTableView(parent), model_(new TableModel(this)) {
+  setItemDelegate(new GridDelegate(model_, this));
+  setModel(model_);
+  for (QHeaderView* header : {horizontalHeader(), verticalHeader()}) {
+    header->hide();
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    header->setMinimumSectionSize(1);
+  }
+  setShowGrid(true);
+  setGridStyle(Qt::SolidLine);
+  setSelectionMode(QAbstractItemView::ContiguousSelection);
+  setSelectionBehavior(QAbstractItemView::SelectItems);
+  // A press on the current cell and Enter open the editor too; both are
+  // handled here because Qt's own triggers would open it on release or on a
+  // timer.
+  setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
+  setTabKeyNavigation(false);
+  setCornerButtonEnabled(false);
+  connect(model_, &QAbstractItemModel::modelReset, this, &TableGrid::applyTable);
+  setDesign(50, 3, 64, 22);
+}
+
+TableGrid::~TableGrid() = default;
+
+void TableGrid::setDesign(int rows, int cols, int colWidth, int rowHeight) {
+  model_->setTable(velmaris::Table::Design(rows, cols, colWidth, rowHeight));
+}
+
+void TableGrid::importFile(const std::string& fileName, const velmaris::NumberLocale& locale) {
+  velmaris::Table table = model_->table();
+  velmaris::XLSImport(table, fileName, locale);
+  model_->setTable(std::move(table));
+}
+
+const velmaris::Table& TableGrid::table() const { return model_->table(); }
+
+int TableGrid::GetRowEx() const {
+  const QModelIndex current = currentIndex();
+  return current.isValid() ? current.row() : model_->currentRow();
+}
+
+QString TableGrid::GetCellEx(int col, int row) const { return model_->cellText(row, col); }
+
+// Runs after every model reset (a load): sizes, spans, and the current cell
+// put back where it was, since a load never moves it.
+void TableGrid::applyTable() {
+  const velmaris::Table& table = model_->table();
+  const int rows = table.rowCount();
+  const int cols = table.colCount();
+
+  verticalHeader()->setDefaultSectionSize(std::max(table.defaultRowHeight, 1));
+  horizontalHeader()->setDefaultSectionSize(std::max(table.defaultColWidth, 1));
+  // Per-row sizes only where they differ: a 65,536-row sheet of default rows
+  // costs nothing here.
+  for (int r = 0; r < rows && r < static_cast<int>(table.rowHeights.size()); ++r) {
+    const int height = std::max(table.rowHeights[static_cast<std::size_t>(r)], 1);
+    if (height != verticalHeader()->defaultSectionSize()) setRowHeight(r, height);
+  }
+  for (int c = 0; c < cols && c < static_cast<int>(table.colWidths.size()); ++c)
+    setColumnWidth(c, std::max(table.colWidths[static_cast<std::size_t>(c)], 1));
+
+  // Qt's spans must not overlap; a block that overlaps an earlier one is
+  // left unmerged (the model resolves texts the same way: first block wins).
+  clearSpans();
+  std::vector<velmaris::MergedBlock> applied;
+  for (const auto& block : table.merged) {
+    if (block.row < 0 || block.col < 0 || block.row >= rows || block.col >= cols) continue;
+    velmaris::MergedBlock b = block;
+    b.rows = std::clamp(b.rows, 1, rows - b.row);
+    b.cols = std::clamp(b.cols, 1, cols - b.col);
+    if (b.rows == 1 && b.cols == 1) continue;
+    if (std::any_of(applied.begin(), applied.end(),
+                    [&](const velmaris::MergedBlock& a) { return overlaps(a, b); }))
+      continue;
+    setSpan(b.row, b.col, b.rows, b.cols);
+    applied.push_back(b);
+  }
+
+  if (rows > 0 && cols > 0) {
+    const int row = std::min(model_->currentRow(), rows - 1);
+    const int col = std::min(currentCol_, cols - 1);
+    selectionModel()->setCurrentIndex(model_->index(row, col),
+                                      QItemSelectionModel::ClearAndSelect);
+  }
+}
+
+bool TableGrid::event(QEvent* event) {
+  // Claim Enter (and Escape while editing) before any shortcut of the window
+  // sees it, so a default button never fires from inside the grid.
+  if (event->type() == QEvent::ShortcutOverride) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (isEnter(key) || (key == Qt::Key_Escape && state() == EditingState)) {
+      event->accept();
+      return true;
+    }
+  }
+  return QTableView::event(event);
+}
+
+void TableGrid::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (isEnter(key)) {
+    // In the editor Enter has already committed (the delegate queued it) and
+    // arrives here only because the line edit passes it on.
+    if (state() != EditingState && currentIndex().isValid()) edit(currentIndex());
+    event->accept();
+    return;
+  }
+  if (key == Qt::Key_Escape) {
+    event->accept();  // an open editor consumes Escape itself
+    return;
+  }
+  const QModelIndex before = currentIndex();
+  QTableView::keyPressEvent(event);
+  // Keys the view does not use stop here rather than reaching the window.
+  event->accept();
+  if (isMovingKey(key) && currentIndex() != before) emit gridClick();
+}
+
+void TableGrid::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    event->accept();  // only the left button moves the current cell
+    return;
+  }
+  const QModelIndex hit = indexAt(event->position().toPoint());
+  const QModelIndex before = currentIndex();
+  QTableView::mousePressEvent(event);
+  if (!hit.isValid()) return;
+  dragAnchor_ = currentIndex();
+  if (hit == before && !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)))
+    edit(hit);
+  emit gridClick();
+}
+
+void TableGrid::mouseMoveEvent(QMouseEvent* event) {
+  // Also called by the view's auto-scroll while a range is dragged out.
+  QTableView::mouseMoveEvent(event);
+  keepCurrentAtDragAnchor();
+}
+
+void TableGrid::mouseReleaseEvent(QMouseEvent* event) {
+  QTableView::mouseReleaseEvent(event);
+  if (event->button() == Qt::LeftButton) {
+    keepCurrentAtDragAnchor();
+    dragAnchor_ = QPersistentModelIndex();
+  }
+}
+
+void TableGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+  // The second press of a double click is not a click: it neither moves the
+  // current cell nor raises gridClick; on the current cell it opens the editor.
+  if (event->button() == Qt::LeftButton && state() != EditingState) {
+    const QModelIndex hit = indexAt(event->position().toPoint());
+    if (hit.isValid() && hit == currentIndex()) edit(hit);
+  }
+  event->accept();
+}
+
+// Dragging out a range changes the selection only; the current cell stays
+// where the press put it, so the current row is still the clicked one.
+void TableGrid::keepCurrentAtDragAnchor() {
+  if (!dragAnchor_.isValid() || currentIndex() == QModelIndex(dragAnchor_)) return;
+  restoringCurrent_ = true;
+  selectionModel()->setCurrentIndex(dragAnchor_, QItemSelectionModel::NoUpdate);
+  restoringCurrent_ = false;
+}
+
+void TableGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  if (current.isValid()) {
+    model_->setCurrentRow(current.row());
+    currentCol_ = current.column();
+  }
+  if (restoringCurrent_) {
+    // No scrolling back to the anchor while the user drags away from it.
+    viewport()->update();
+    return;
+  }
+  QTableView::currentChanged(current, previous);
+}

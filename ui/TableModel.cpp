@@ -1,0 +1,105 @@
+#include "ui/TableModel.h"
+
+#include <utility>
+
+TableModel::TableModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void TableModel::setTable(velmaris::Table table) {
+  beginResetModel();
+  table_ = std::move(table);
+  pictures_.clear();
+  for (const auto& picture : table_.pictures) {
+    if (picture.row < 0 || picture.col < 0 || picture.row >= table_.rowCount() ||
+        picture.col >= table_.colCount())
+      continue;
+    QImage image;
+    if (!picture.data.empty() &&
+        image.loadFromData(picture.data.data(), static_cast<int>(picture.data.size())))
+      pictures_.insert(key(picture.row, picture.col), image);
+  }
+  endResetModel();
+}
+
+const velmaris::MergedBlock* TableModel::blockAt(int row, int col) const {
+  // Tables hold few merged blocks (headings), so a scan is cheaper than an
+  // index that would have to cover every merged cell.
+  for (const auto& block : table_.merged) {
+    if (row >= block.row && row < block.row + block.rows && col >= block.col &&
+        col < block.col + block.cols)
+      return &block;
+  }
+  return nullptr;
+}
+
+QString TableModel::cellText(int row, int col) const {
+  if (row < 0 || col < 0 || row >= table_.rowCount() || col >= table_.colCount()) return {};
+  if (const auto* block = blockAt(row, col)) {
+    row = block->row;
+    col = block->col;
+  }
+  return QString::fromStdString(table_.cell(row, col));
+}
+
+void TableModel::setCurrentRow(int row) {
+  if (row == currentRow_) return;
+  const int old = currentRow_;
+  currentRow_ = row;
+  rowChanged(old, {Qt::BackgroundRole});
+  rowChanged(row, {Qt::BackgroundRole});
+}
+
+void TableModel::rowChanged(int row, const QList<int>& roles) {
+  if (row < 0 || row >= table_.rowCount() || table_.colCount() == 0) return;
+  emit dataChanged(index(row, 0), index(row, table_.colCount() - 1), roles);
+}
+
+int TableModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : table_.rowCount();
+}
+
+int TableModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : table_.colCount();
+}
+
+QVariant TableModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid()) return {};
+  const int row = index.row();
+  const int col = index.column();
+  switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+      return QString::fromStdString(table_.cell(row, col));
+    case Qt::TextAlignmentRole: {
+      Qt::Alignment vertical = Qt::AlignTop;
+      if (table_.verticalAlignment == velmaris::VerticalAlignment::Center)
+        vertical = Qt::AlignVCenter;
+      else if (table_.verticalAlignment == velmaris::VerticalAlignment::Bottom)
+        vertical = Qt::AlignBottom;
+      return QVariant::fromValue(Qt::AlignLeft | vertical);
+    }
+    case Qt::BackgroundRole:
+      if (row == currentRow_) return kCurrentRowColor;
+      return {};
+    case PictureRole: {
+      auto it = pictures_.constFind(key(row, col));
+      if (it != pictures_.constEnd()) return *it;
+      return {};
+    }
+    default:
+      return {};
+  }
+}
+
+bool TableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (!index.isValid() || role != Qt::EditRole) return false;
+  std::string text = value.toString().toStdString();
+  if (text == table_.cell(index.row(), index.column())) return true;
+  table_.setCell(index.row(), index.column(), std::move(text));
+  emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+  return true;
+}
+
+Qt::ItemFlags TableModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+}
