@@ -8,9 +8,11 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "calc/numtext.h"
+#include "calc/powers10.h"
 #include "calc/utf8.h"
 
 namespace velmaris {
@@ -21,17 +23,19 @@ constexpr int kFirstDigits = 18;  // to_chars precision 17 gives d.ddd...e with 
 constexpr int kFixedLowest = -3;  // decimal exponents E of 0.d1..dn x 10^E written in fixed notation
 constexpr int kFixedHighest = 15;
 
-}  // namespace
+// The first 15 digits and the decimal exponent E (0.d1..d15 x 10^E) after
+// the rounding described above, from the exact 18-digit form of |value|.
+struct Digits15 {
+  char d[kWrittenDigits];
+  int E;
+};
 
-std::string FloatToStr(double value, char32_t decimal) {
-  if (std::isnan(value)) return "NAN";
-  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
-  if (value == 0) return "0";
-
+// Exact and slow: the library's correctly rounded 18 digits.
+Digits15 FromExactDigits(double magnitude) {
   // "d.ddddddddddddddddde[+-]xx[x]"
   char sci[32];
-  const auto conv = std::to_chars(sci, sci + sizeof sci, std::fabs(value),
-                                  std::chars_format::scientific, kFirstDigits - 1);
+  const auto conv = std::to_chars(sci, sci + sizeof sci, magnitude, std::chars_format::scientific,
+                                  kFirstDigits - 1);
   char digits[kFirstDigits];
   digits[0] = sci[0];
   std::memcpy(digits + 1, sci + 2, kFirstDigits - 1);
@@ -39,20 +43,89 @@ std::string FloatToStr(double value, char32_t decimal) {
   int exp10 = 0;
   for (const char* q = e + 1; q < conv.ptr; ++q) exp10 = exp10 * 10 + (*q - '0');
   if (*e == '-') exp10 = -exp10;
-  int E = exp10 + 1;
 
-  int n = kWrittenDigits;
+  Digits15 r;
+  r.E = exp10 + 1;
+  std::memcpy(r.d, digits, kWrittenDigits);
   if (digits[kWrittenDigits] >= '5') {
     int i = kWrittenDigits - 1;
-    while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+    while (i >= 0 && r.d[i] == '9') r.d[i--] = '0';
     if (i < 0) {
-      digits[0] = '1';
-      n = 1;
-      ++E;
+      r.d[0] = '1';
+      ++r.E;
     } else {
-      ++digits[i];
+      ++r.d[i];
     }
   }
+  return r;
+}
+
+// |value| * 10^k in the working format. Up to 10^27 the power is exact and
+// y is rounded once, so it lies within half a unit of the exact product;
+// beyond, the power comes in two rounded parts and y within two units.
+Working Scaled(double magnitude, int k, Working& tolerance) {
+  const int n = k < 0 ? -k : k;
+  Working y = magnitude;
+  const Working units = pow10::kPow10Units[n % 32];
+  const Working thirty2s = pow10::kPow10Thirty2s[n / 32];
+  if (k >= 0) {
+    y *= units;
+    if (n >= 32) y *= thirty2s;
+  } else {
+    y /= units;
+    if (n >= 32) y /= thirty2s;
+  }
+  tolerance = n <= 27 ? 1 : 4;
+  return y;
+}
+
+// Fast: y = |value| * 10^k with k chosen to give 19 integer digits. The
+// 16th to 19th digits matter only through "last four >= 4995": 4995 of 19
+// digits is the half of the 18th, so exactly there the 18-digit form ends in
+// 500 and the 15 round up. Where y lies too near that threshold for its
+// rounding error to be ruled out, the exact path decides.
+bool FromWorkingProduct(double magnitude, Digits15& r) {
+  int e2 = 0;
+  std::frexp(magnitude, &e2);
+  // floor(log10(magnitude)) is this estimate or one more.
+  const int estimate = static_cast<int>(std::floor((e2 - 1) * 0.30102999566398120));
+  for (int k = 18 - estimate; k >= 17 - estimate; --k) {
+    Working tolerance = 0;
+    const Working y = Scaled(magnitude, k, tolerance);
+    if (y >= 1e19L) continue;
+    if (y < 1e18L) return false;
+    const auto whole = static_cast<std::uint64_t>(y);
+    const Working fromThreshold =
+        static_cast<Working>(whole % 10000) + (y - static_cast<Working>(whole)) - 4995;
+    if (std::fabs(fromThreshold) < tolerance) return false;
+    // Near a multiple of 10^4, y may sit on the wrong side of it; either way
+    // the 15 digits after rounding come out the same.
+    std::uint64_t first = whole / 10000;
+    int E = 19 - k;
+    if (fromThreshold > 0 && ++first == 1'000'000'000'000'000) {
+      first = 100'000'000'000'000;
+      ++E;
+    }
+    std::to_chars(r.d, r.d + kWrittenDigits, first);  // always 15 digits here
+    r.E = E;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string FloatToStr(double value, char32_t decimal) {
+  if (std::isnan(value)) return "NAN";
+  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+  if (value == 0) return "0";
+
+  const double magnitude = std::fabs(value);
+  Digits15 found;
+  if (!FromWorkingProduct(magnitude, found)) found = FromExactDigits(magnitude);
+  const char* const digits = found.d;
+  const int E = found.E;
+  int n = kWrittenDigits;
   while (n > 1 && digits[n - 1] == '0') --n;
 
   char sep[4];
