@@ -1,0 +1,86 @@
+#include "cli/table_command.h"
+
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "cli/text.h"
+#include "tables/import.h"
+#include "tables/table.h"
+
+namespace velmaris::cli {
+namespace {
+
+constexpr const char* kUsage = "usage: velmaris-cli table FILE [--decimal C]\n";
+
+// The unit grid as the window creates it.
+constexpr int kDesignRows = 50, kDesignCols = 3, kDesignColWidth = 64, kDesignRowHeight = 22;
+
+nlohmann::json ToJson(const Table& t) {
+  nlohmann::json out;
+  out["rows"] = t.rowCount();
+  out["cols"] = t.colCount();
+  out["defaultRowHeight"] = t.defaultRowHeight;
+  out["defaultColWidth"] = t.defaultColWidth;
+  out["rowHeights"] = t.rowHeights;
+  out["colWidths"] = t.colWidths;
+  out["merged"] = nlohmann::json::array();
+  for (const MergedBlock& m : t.merged)
+    out["merged"].push_back({{"row", m.row}, {"col", m.col}, {"rows", m.rows}, {"cols", m.cols}});
+  nlohmann::json cells = nlohmann::json::array();
+  for (int r = 0; r < t.rowCount(); ++r) {
+    nlohmann::json row = nlohmann::json::array();
+    for (int c = 0; c < t.colCount(); ++c) row.push_back(t.cell(r, c));
+    cells.push_back(std::move(row));
+  }
+  out["cells"] = std::move(cells);
+  return out;
+}
+
+void Print(const nlohmann::json& j) {
+  std::cout << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n'
+            << std::flush;
+}
+
+int UsageError(const std::string& why) {
+  std::cerr << "velmaris-cli table: " << why << '\n' << kUsage;
+  return 2;
+}
+
+}  // namespace
+
+int RunTableCommand(const std::vector<std::string>& args) {
+  std::optional<std::string> file;
+  std::optional<char32_t> decimal;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--decimal") {
+      if (i + 1 >= args.size()) return UsageError("--decimal needs a character");
+      decimal = ParseSeparator(args[++i]);
+      if (!decimal) return UsageError("not a usable decimal separator: '" + args[i] + "'");
+    } else if (args[i].size() > 1 && args[i][0] == '-') {
+      return UsageError("unknown option '" + args[i] + "'");
+    } else if (file) {
+      return UsageError("one FILE only");
+    } else {
+      file = args[i];
+    }
+  }
+  if (!file) return UsageError("FILE missing");
+
+  NumberLocale locale;
+  locale.decimal = decimal ? *decimal : LocaleSeparator();
+  // A comma as decimal separator cannot also group thousands.
+  if (locale.decimal == U',') locale.thousands = U'\u00A0';
+
+  Table table = Table::Design(kDesignRows, kDesignCols, kDesignColWidth, kDesignRowHeight);
+  try {
+    XLSImport(table, *file, locale);
+  } catch (const Error& e) {
+    Print({{"error", {{"class", e.className()}, {"message", e.message()}}}});
+    return 1;
+  }
+  Print(ToJson(table));
+  return 0;
+}
+
+}  // namespace velmaris::cli

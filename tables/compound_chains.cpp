@@ -1,0 +1,164 @@
+#include "tables/compound_chains.h"
+
+#include <string>
+#include <strings.h>
+#include <vector>
+
+#include "tables/byte_cursor.h"
+#include "tables/import.h"
+
+namespace velmaris::xls {
+namespace {
+
+constexpr std::uint32_t kMaxRegular = 0xFFFFFFFA;
+constexpr std::uint32_t kEndOfChain = 0xFFFFFFFE;
+constexpr std::uint32_t kFree = 0xFFFFFFFF;
+constexpr std::size_t kHeaderDifat = 109;
+constexpr std::size_t kDirEntry = 128;
+constexpr std::uint8_t kStreamEntry = 2;
+constexpr std::uint8_t kRootEntry = 5;
+
+[[noreturn]] void Damaged(const std::string& what) {
+  throw EXlsError("Invalid file: damaged compound file (" + what + ")");
+}
+
+class Sectors {
+ public:
+  explicit Sectors(std::span<const std::uint8_t> file) : file_(file) {
+    ByteCursor in(file.subspan(0, 512));
+    in.skip(30);
+    shift_ = in.u16();
+    size_ = std::size_t{1} << shift_;
+    count_ = file.size() > size_ ? (file.size() - size_) / size_ : 0;  // whole sectors after the header
+    in.skip(2 + 6 + 4);
+    const std::uint32_t fatSectors = in.u32();
+    dirStart_ = in.u32();
+    in.skip(4);
+    miniCutoff_ = in.u32();
+    miniFatStart_ = in.u32();
+    in.skip(4);
+    std::uint32_t difatSector = in.u32();
+    in.skip(4);
+    std::vector<std::uint32_t> fatList;
+    for (std::size_t i = 0; i < kHeaderDifat && fatList.size() < fatSectors; ++i) fatList.push_back(in.u32());
+    // Each DIFAT sector lists FAT sectors and ends with the next DIFAT sector.
+    std::size_t guard = 0;
+    while (fatList.size() < fatSectors && difatSector <= kMaxRegular) {
+      if (++guard > count_) Damaged("DIFAT chain loops at sector " + std::to_string(difatSector));
+      ByteCursor d(sector(difatSector, "DIFAT"));
+      for (std::size_t i = 0; i + 1 < size_ / 4 && fatList.size() < fatSectors; ++i) fatList.push_back(d.u32());
+      d = ByteCursor(sector(difatSector, "DIFAT").subspan(size_ - 4));
+      difatSector = d.u32();
+    }
+    if (fatList.size() > count_ + 1) Damaged("more FAT sectors than the file holds");
+    for (std::uint32_t s : fatList) {
+      ByteCursor f(sector(s, "FAT"));
+      while (!f.atEnd()) fat_.push_back(f.u32());
+    }
+  }
+
+  std::span<const std::uint8_t> sector(std::uint32_t s, const char* what) const {
+    if (s >= count_) Damaged(std::string(what) + " sector " + std::to_string(s) + " outside the file");
+    return file_.subspan((std::size_t{s} + 1) << shift_, size_);
+  }
+
+  // The sectors of a chain, in order; raises on a loop or a link out of range.
+  std::vector<std::uint32_t> chain(std::uint32_t start, const std::vector<std::uint32_t>& table,
+                                   std::size_t limit, const std::string& what) const {
+    std::vector<std::uint32_t> out;
+    std::vector<bool> seen(limit);
+    for (std::uint32_t s = start; s != kEndOfChain;) {
+      if (s >= limit || s >= table.size())
+        Damaged("chain of " + what + " leaves the file at sector " + std::to_string(s));
+      if (seen[s]) Damaged("chain of " + what + " loops at sector " + std::to_string(s));
+      seen[s] = true;
+      out.push_back(s);
+      s = table[s];
+    }
+    return out;
+  }
+
+  std::size_t size() const { return size_; }
+  std::size_t count() const { return count_; }
+  const std::vector<std::uint32_t>& fat() const { return fat_; }
+  std::uint32_t dirStart() const { return dirStart_; }
+  std::uint32_t miniCutoff() const { return miniCutoff_; }
+  std::uint32_t miniFatStart() const { return miniFatStart_; }
+
+ private:
+  std::span<const std::uint8_t> file_;
+  std::uint16_t shift_ = 9;
+  std::size_t size_ = 512, count_ = 0;
+  std::uint32_t dirStart_ = 0, miniCutoff_ = 4096, miniFatStart_ = kEndOfChain;
+  std::vector<std::uint32_t> fat_;
+};
+
+struct Entry {
+  std::u16string name;
+  std::uint8_t type = 0;
+  std::uint32_t start = 0;
+  std::uint32_t size = 0;
+};
+
+Entry ReadEntry(std::span<const std::uint8_t> raw) {
+  ByteCursor in(raw);
+  Entry e;
+  std::u16string name;
+  for (int i = 0; i < 32; ++i) name.push_back(static_cast<char16_t>(in.u16()));
+  const std::uint16_t nameBytes = in.u16();
+  e.name = name.substr(0, std::min<std::size_t>(32, nameBytes / 2 > 0 ? nameBytes / 2 - 1 : 0));
+  e.type = in.u8();
+  in.skip(1 + 12 + 16 + 4 + 16);
+  e.start = in.u32();
+  e.size = in.u32();
+  return e;
+}
+
+bool IsWorkbook(const std::u16string& name) {
+  static const std::u16string kName = u"workbook";
+  if (name.size() != kName.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    char16_t c = name[i];
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    if (c != kName[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void CheckWorkbookChains(std::span<const std::uint8_t> file) {
+  const Sectors sectors(file);
+  const auto& fat = sectors.fat();
+  const std::size_t limit = sectors.count();
+
+  std::vector<Entry> entries;
+  for (std::uint32_t s : sectors.chain(sectors.dirStart(), fat, limit, "the directory")) {
+    const auto data = sectors.sector(s, "directory");
+    for (std::size_t at = 0; at + kDirEntry <= data.size(); at += kDirEntry)
+      entries.push_back(ReadEntry(data.subspan(at, kDirEntry)));
+  }
+  if (entries.empty() || entries[0].type != kRootEntry) Damaged("no root entry");
+
+  for (const Entry& e : entries) {
+    if (e.type != kStreamEntry || !IsWorkbook(e.name)) continue;
+    if (e.size >= sectors.miniCutoff()) {
+      const auto chain = sectors.chain(e.start, fat, limit, "\"Workbook\"");
+      if (chain.size() * sectors.size() < e.size) Damaged("stream \"Workbook\" cut short");
+      continue;
+    }
+    // A small stream lives in 64-byte sectors of the root entry's mini stream.
+    std::vector<std::uint32_t> miniFat;
+    for (std::uint32_t s : sectors.chain(sectors.miniFatStart(), fat, limit, "the mini FAT")) {
+      ByteCursor in(sectors.sector(s, "mini FAT"));
+      while (!in.atEnd()) miniFat.push_back(in.u32());
+    }
+    const auto rootChain = sectors.chain(entries[0].start, fat, limit, "the mini stream");
+    const std::size_t miniSectors = rootChain.size() * sectors.size() / 64;
+    const auto chain = sectors.chain(e.start, miniFat, miniSectors, "\"Workbook\"");
+    if (chain.size() * 64 < e.size) Damaged("stream \"Workbook\" cut short");
+  }
+  (void)kFree;
+}
+
+}  // namespace velmaris::xls

@@ -1,0 +1,38 @@
+#include "tables/sst.h"
+
+#include "tables/biff_records.h"
+
+namespace velmaris::xls {
+namespace {
+
+constexpr std::uint8_t kWide = 0x01;
+constexpr std::uint8_t kPhonetic = 0x04;
+constexpr std::uint8_t kRichText = 0x08;
+constexpr std::size_t kSmallestString = 3;  // cch and option byte of an empty string
+constexpr std::size_t kRunSize = 4;
+
+}  // namespace
+
+std::vector<std::string> ReadSst(std::vector<std::span<const std::uint8_t>> parts) {
+  ContinuedCursor in(std::move(parts));
+  in.u32();  // references to the table, not needed
+  const std::uint32_t count = in.u32();
+  if (count > in.remaining() / kSmallestString) throw ShortData{};
+  std::vector<std::string> strings;
+  strings.reserve(count);
+  std::u16string units;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::uint16_t cch = in.u16();
+    const std::uint8_t flags = in.u8();
+    const std::uint16_t runs = (flags & kRichText) ? in.u16() : 0;
+    const std::uint32_t phonetic = (flags & kPhonetic) ? in.u32() : 0;
+    units.clear();
+    in.chars(cch, (flags & kWide) != 0, units);
+    in.skip(std::size_t{runs} * kRunSize);
+    in.skip(phonetic);
+    strings.push_back(Utf16ToUtf8(units));
+  }
+  return strings;
+}
+
+}  // namespace velmaris::xls

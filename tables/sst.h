@@ -1,0 +1,18 @@
+#pragma once
+// The shared string table (SST) and its CONTINUE records.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace velmaris::xls {
+
+// Reads the unique strings of an SST record whose data runs on through
+// `parts` (the SST's data, then each CONTINUE's). A string may break at a
+// CONTINUE boundary; the continuation re-states the 8/16-bit flag. Rich-text
+// runs and phonetic data are skipped. Throws ShortData when the count or a
+// length promises more than the parts hold.
+std::vector<std::string> ReadSst(std::vector<std::span<const std::uint8_t>> parts);
+
+}  // namespace velmaris::xls

@@ -1,0 +1,237 @@
+// Filling a table from a sheet that has been read: used range, sizes,
+// merged blocks, pictures and cell texts.
+
+#include <algorithm>
+#include <array>
+#include <unordered_map>
+
+#include "tables/number_formats.h"
+#include "tables/workbook.h"
+
+namespace velmaris::xls {
+namespace {
+
+constexpr std::uint16_t kDefaultRowHeightTwips = 255;
+constexpr std::uint32_t kDefaultColWidth256 = 8 * 256;
+constexpr int kSizeMargin = 2;  // pixels the grid adds to every row and column
+constexpr std::uint32_t kAnchorColUnits = 1024;
+constexpr std::uint32_t kAnchorRowUnits = 256;
+
+// num / den rounded to the nearest integer, ties to even; exact in integers
+// so that sizes falling on a half pixel round as they should.
+std::int64_t RoundHalfEven(std::int64_t num, std::int64_t den) {
+  const std::int64_t q = num / den, r = num % den;
+  if (2 * r > den || (2 * r == den && (q & 1))) return q + 1;
+  return q;
+}
+
+struct Zoom {
+  std::int64_t num, den;
+  // twips / 15 x zoom, rounded, + 2
+  int rowPixels(std::uint32_t twips) const {
+    return static_cast<int>(RoundHalfEven(std::int64_t{twips} * num, 15 * den)) + kSizeMargin;
+  }
+  // 1/256 character / (256 / 7) x zoom, rounded, + 2
+  int colPixels(std::uint32_t width256) const {
+    return static_cast<int>(RoundHalfEven(std::int64_t{width256} * 7 * num, 256 * den)) +
+           kSizeMargin;
+  }
+};
+
+const char* ErrorText(std::uint8_t code) {
+  switch (code) {
+    case 0x00: return "#NULL!";
+    case 0x07: return "#DIV/0!";
+    case 0x0F: return "#VALUE!";
+    case 0x17: return "#REF!";
+    case 0x1D: return "#NAME?";
+    case 0x24: return "#NUM!";
+    default: return "#N/A";
+  }
+}
+
+CellValue ValueOf(const SheetCell& c, const Sheet& sheet, const Globals& g) {
+  CellValue v;
+  using Kind = SheetCell::Kind;
+  switch (c.kind) {
+    case Kind::Blank:
+    case Kind::Empty: break;
+    case Kind::Number:
+      v.kind = CellValue::Kind::Number;
+      v.number = c.number;
+      break;
+    case Kind::SharedString:
+      v.kind = CellValue::Kind::String;
+      v.text = g.sst[c.string];
+      break;
+    case Kind::OwnString:
+      v.kind = CellValue::Kind::String;
+      v.text = sheet.strings[c.string];
+      break;
+    case Kind::Boolean:
+      v.kind = CellValue::Kind::Boolean;
+      v.boolean = c.code != 0;
+      break;
+    case Kind::Error:
+      v.kind = CellValue::Kind::Error;
+      v.text = ErrorText(c.code);
+      break;
+  }
+  return v;
+}
+
+// Lone LF and lone CR become CR LF; CR LF stays.
+std::string WithCrLf(std::string text) {
+  if (text.find_first_of("\r\n") == std::string::npos) return text;
+  std::string out;
+  out.reserve(text.size() + 8);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      out += "\r\n";
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else if (text[i] == '\n') {
+      out += "\r\n";
+    } else {
+      out.push_back(text[i]);
+    }
+  }
+  return out;
+}
+
+// The number format of a cell: its own XF's, else its row's, else its
+// column's, else General.
+class CellFormats {
+ public:
+  CellFormats(const Sheet& sheet, const Globals& g) {
+    for (std::uint16_t f : g.xfFormats) byXf_.push_back(FormatCode(f, g));
+    for (const RowInfo& r : sheet.rows)
+      if (r.xf) rowXf_[r.row] = *r.xf;
+    colXf_.fill(kNoXf);
+    for (const ColInfo& c : sheet.cols)
+      for (int col = c.first; col <= c.last; ++col) colXf_[col] = c.xf;
+  }
+  const std::string* code(const SheetCell& c) const {
+    if (c.xf < byXf_.size()) return byXf_[c.xf];
+    if (auto it = rowXf_.find(c.row); it != rowXf_.end() && it->second < byXf_.size())
+      return byXf_[it->second];
+    if (colXf_[c.col] < byXf_.size()) return byXf_[colXf_[c.col]];
+    return nullptr;
+  }
+
+ private:
+  static constexpr std::uint32_t kNoXf = 0xFFFFFFFF;
+  std::vector<const std::string*> byXf_;
+  std::unordered_map<std::uint16_t, std::uint16_t> rowXf_;
+  std::array<std::uint32_t, 256> colXf_;
+};
+
+// Merged blocks inside the table that overlap no earlier block.
+class Merges {
+ public:
+  explicit Merges(Table& t) : t_(t) {}
+  // Adds rows x cols at (row, col), cut at the table's edge; a block of
+  // one cell after the cut, or one overlapping an earlier block, is left out.
+  void add(int row, int col, int rows, int cols) {
+    if (row >= t_.rowCount() || col >= t_.colCount()) return;
+    rows = std::min(rows, t_.rowCount() - row);
+    cols = std::min(cols, t_.colCount() - col);
+    if (rows * cols <= 1) return;
+    if (covered_.empty()) covered_.assign(static_cast<std::size_t>(t_.rowCount()) * t_.colCount(), 0);
+    for (int r = row; r < row + rows; ++r)
+      for (int c = col; c < col + cols; ++c)
+        if (covered_[index(r, c)]) return;
+    for (int r = row; r < row + rows; ++r)
+      for (int c = col; c < col + cols; ++c) covered_[index(r, c)] = (r == row && c == col) ? 1 : 2;
+    t_.merged.push_back({row, col, rows, cols});
+  }
+  // Whether a cell is hidden under a block, not its top-left cell.
+  bool hidden(int row, int col) const {
+    return !covered_.empty() && covered_[index(row, col)] == 2;
+  }
+
+ private:
+  std::size_t index(int r, int c) const { return static_cast<std::size_t>(r) * t_.colCount() + c; }
+  Table& t_;
+  std::vector<std::uint8_t> covered_;
+};
+
+// Left (or top) edge in pixels of a cell plus an offset in 1/units of it.
+int Edge(const std::vector<int>& sizes, int fallback, int index, std::uint32_t offset,
+         std::uint32_t units) {
+  std::int64_t pos = 0;
+  for (int i = 0; i < index; ++i) pos += i < static_cast<int>(sizes.size()) ? sizes[i] : fallback;
+  const int size = index < static_cast<int>(sizes.size()) ? sizes[index] : fallback;
+  pos += std::int64_t{std::min(offset, units)} * size / units;
+  return static_cast<int>(pos);
+}
+
+void AddPictures(Table& t, const Sheet& sheet, const Globals& g, Merges& merges) {
+  for (const PictureAnchor& a : sheet.pictures) {
+    if (a.blip == 0 || a.blip > g.blips.size() || g.blips[a.blip - 1].data.empty()) continue;
+    if (a.colRight < a.colLeft || a.rowBottom < a.rowTop) continue;
+    TablePicture p;
+    p.row = a.rowTop;
+    p.col = a.colLeft;
+    // A picture that ends at offset 0 of a cell does not reach into it.
+    p.rows = std::max(1, a.rowBottom - a.rowTop + (a.dyBottom > 0 ? 1 : 0));
+    p.cols = std::max(1, a.colRight - a.colLeft + (a.dxRight > 0 ? 1 : 0));
+    p.width = Edge(t.colWidths, t.defaultColWidth, a.colRight, a.dxRight, kAnchorColUnits) -
+              Edge(t.colWidths, t.defaultColWidth, a.colLeft, a.dxLeft, kAnchorColUnits);
+    p.height = Edge(t.rowHeights, t.defaultRowHeight, a.rowBottom, a.dyBottom, kAnchorRowUnits) -
+               Edge(t.rowHeights, t.defaultRowHeight, a.rowTop, a.dyTop, kAnchorRowUnits);
+    if (p.width <= 0 || p.height <= 0 || p.row >= t.rowCount() || p.col >= t.colCount()) continue;
+    p.data = g.blips[a.blip - 1].data;
+    merges.add(p.row, p.col, p.rows, p.cols);
+    t.pictures.push_back(std::move(p));
+  }
+}
+
+}  // namespace
+
+void FillTable(Table& t, const Sheet& sheet, const Globals& g, const NumberLocale& locale) {
+  t.clearCells();
+  t.merged.clear();
+  t.pictures.clear();
+
+  int rows = 0, cols = 0;
+  for (const RowInfo& r : sheet.rows) rows = std::max(rows, r.row + 1);
+  for (const SheetCell& c : sheet.cells) {
+    rows = std::max(rows, c.row + 1);
+    cols = std::max(cols, c.col + 1);
+  }
+  t.resize(rows > 0 ? rows : t.rowCount(), cols > 0 ? cols : t.colCount());
+
+  const Zoom zoom{sheet.zoomNum, sheet.zoomDen};
+  const std::uint32_t defaultTwips = sheet.defaultRowHeightTwips.value_or(kDefaultRowHeightTwips);
+  const std::uint32_t defaultWidth256 = sheet.standardWidth256 ? *sheet.standardWidth256
+                                        : sheet.defColWidthChars
+                                            ? std::uint32_t{*sheet.defColWidthChars} * 256
+                                            : kDefaultColWidth256;
+  t.defaultRowHeight = zoom.rowPixels(defaultTwips);
+  t.defaultColWidth = zoom.colPixels(defaultWidth256);
+  std::fill(t.rowHeights.begin(), t.rowHeights.end(), t.defaultRowHeight);
+  std::fill(t.colWidths.begin(), t.colWidths.end(), t.defaultColWidth);
+  for (const RowInfo& r : sheet.rows)
+    if (r.row < t.rowCount()) t.rowHeights[r.row] = zoom.rowPixels(r.heightTwips);
+  for (const ColInfo& c : sheet.cols)
+    for (int col = c.first; col <= c.last && col < t.colCount(); ++col)
+      t.colWidths[col] = zoom.colPixels(c.width256);
+
+  Merges merges(t);
+  for (const CellRange& m : sheet.merges)
+    merges.add(m.firstRow, m.firstCol, m.lastRow - m.firstRow + 1, m.lastCol - m.firstCol + 1);
+  AddPictures(t, sheet, g, merges);
+
+  CellFormats formats(sheet, g);
+  for (const SheetCell& c : sheet.cells) {
+    if (c.kind == SheetCell::Kind::Blank || merges.hidden(c.row, c.col)) continue;
+    const CellValue value = ValueOf(c, sheet, g);
+    const std::string* code = formats.code(c);
+    t.setCell(c.row, c.col,
+              WithCrLf(code ? FormatCell(value, *code, locale, g.date1904)
+                            : FormatGeneral(value, locale)));
+  }
+  t.verticalAlignment = VerticalAlignment::Bottom;
+}
+
+}  // namespace velmaris::xls
