@@ -1,0 +1,142 @@
+// Choosing the section of a format code for a value, and the General format.
+
+#include "tables/numfmt.h"
+
+#include <cctype>
+#include <cmath>
+
+#include "calc/numtext.h"
+#include "tables/numfmt_internal.h"
+
+namespace velmaris {
+namespace {
+
+using numfmt::Section;
+using numfmt::Tok;
+
+const std::string kNotShown(19, '#');
+
+bool IsGeneralCode(std::string_view code) {
+  while (!code.empty() && code.front() == ' ') code.remove_prefix(1);
+  while (!code.empty() && code.back() == ' ') code.remove_suffix(1);
+  if (code.empty()) return true;
+  constexpr std::string_view general = "general";
+  if (code.size() != general.size()) return false;
+  for (std::size_t i = 0; i < code.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(code[i])) != general[i]) return false;
+  return true;
+}
+
+struct Choice {
+  const Section* section = nullptr;  // null: no section covers the value
+  bool minus = false;
+};
+
+// Without conditions: one section takes every number (negatives with "-"),
+// two split at zero (>= 0, < 0), three split into > 0, < 0 and zero. A
+// section written for negatives shows no minus of its own. With
+// conditions ("[>100]0;[<-5]0;0"), the first section whose condition holds
+// is taken; a second section without a condition takes what the first
+// does not, a third takes what neither does; a value that no section takes
+// is not shown.
+Choice Choose(const std::vector<const Section*>& numeric, double v) {
+  const std::size_t n = numeric.size();
+  const bool negative = v < 0;
+  const bool conditional = numeric[0]->condition.op != numfmt::Op::None ||
+                           (n > 1 && numeric[1]->condition.op != numfmt::Op::None);
+  if (!conditional) {
+    if (n == 1 || (n == 2 && !negative) || (n == 3 && v > 0)) return {numeric[0], negative};
+    if (negative) return {numeric[1], false};
+    return {numeric[2], false};
+  }
+  const auto& first = numeric[0]->condition;
+  const bool firstHolds = first.op != numfmt::Op::None ? first.Holds(v)
+                          : n == 1                     ? true
+                          : n == 2                     ? v >= 0
+                                                       : v > 0;
+  if (firstHolds) return {numeric[0], negative && !first.OnlyNegative()};
+  if (n == 1) return {};
+  const auto& second = numeric[1]->condition;
+  if (second.op != numfmt::Op::None) {
+    if (second.Holds(v)) return {numeric[1], negative && !second.OnlyNegative()};
+  } else if (n == 2) {
+    return {numeric[1], negative};
+  } else if (negative) {
+    return {numeric[1], false};
+  }
+  if (n == 3) return {numeric[2], negative};
+  return {};
+}
+
+std::string FormatNumber(const std::vector<Section>& sections, double v,
+                         const NumberLocale& locale, bool date1904) {
+  std::vector<const Section*> numeric;
+  for (std::size_t i = 0; i < sections.size() && i < 3; ++i) {
+    const bool lastIsText = i + 1 == sections.size() && sections[i].hasAt &&
+                            !sections[i].isDate && i > 0;
+    if (!lastIsText) numeric.push_back(&sections[i]);
+  }
+  // A code that is only a text section ("@") shows numbers as General does.
+  if (numeric.empty() || (sections.size() == 1 && sections[0].hasAt && !sections[0].isDate)) {
+    return FloatToStr(v, locale.decimal);
+  }
+  if (!std::isfinite(v)) return kNotShown;
+  const Choice choice = Choose(numeric, v);
+  if (choice.section == nullptr) return kNotShown;
+  if (choice.section->isDate) {
+    if (v < 0) return kNotShown;
+    return numfmt::RenderDate(*choice.section, v, locale, date1904).value_or(kNotShown);
+  }
+  return numfmt::RenderNumber(*choice.section, std::fabs(v), choice.minus, locale);
+}
+
+const Section* TextSection(const std::vector<Section>& sections) {
+  if (sections.size() == 4) return &sections[3];
+  if (!sections.empty() && sections.back().hasAt && !sections.back().isDate) return &sections.back();
+  return nullptr;
+}
+
+}  // namespace
+
+std::string FormatGeneral(const CellValue& value, const NumberLocale& locale) {
+  switch (value.kind) {
+    case CellValue::Kind::Empty: return "";
+    case CellValue::Kind::Number: return FloatToStr(value.number, locale.decimal);
+    case CellValue::Kind::String: return value.text;
+    case CellValue::Kind::Boolean: return value.boolean ? "True" : "False";
+    case CellValue::Kind::Error: return value.text;
+  }
+  return "";
+}
+
+std::string FormatCell(const CellValue& value, std::string_view formatCode,
+                       const NumberLocale& locale, bool date1904) {
+  if (IsGeneralCode(formatCode)) return FormatGeneral(value, locale);
+  switch (value.kind) {
+    case CellValue::Kind::Empty: return "";
+    case CellValue::Kind::Boolean: return value.boolean ? "TRUE" : "FALSE";
+    case CellValue::Kind::Error: return value.text;
+    case CellValue::Kind::String: {
+      const auto sections = numfmt::ParseFormat(formatCode);
+      const Section* text = TextSection(sections);
+      return text ? numfmt::RenderText(*text, value.text) : value.text;
+    }
+    case CellValue::Kind::Number:
+      return FormatNumber(numfmt::ParseFormat(formatCode), value.number, locale, date1904);
+  }
+  return "";
+}
+
+namespace numfmt {
+
+std::string RenderText(const Section& section, std::string_view text) {
+  std::string out;
+  for (const Token& token : section.tokens) {
+    if (token.kind == Tok::At) out += text;
+    else out += token.text;
+  }
+  return out;
+}
+
+}  // namespace numfmt
+}  // namespace velmaris

@@ -1,0 +1,108 @@
+// Decimal digits of a value, and rounding on them. Rounding works on the
+// digit strings, never in binary, so that what is rounded is exactly the
+// 15-digit value that a spreadsheet shows.
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "tables/numfmt_internal.h"
+
+namespace velmaris::numfmt {
+
+Decimal Reduce15(double nonNegative) {
+  Decimal result;
+  if (!(nonNegative > 0) || !std::isfinite(nonNegative)) return result;
+  // d.dddddddddddddde+XX: fifteen significant digits, correctly rounded.
+  char buffer[40];
+  const auto [end, ec] =
+      std::to_chars(buffer, buffer + sizeof buffer, nonNegative, std::chars_format::scientific, 14);
+  if (ec != std::errc()) return result;
+  const std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+  const std::size_t e = text.find('e');
+  result.digits += text[0];
+  result.digits += text.substr(2, e - 2);
+  while (!result.digits.empty() && result.digits.back() == '0') result.digits.pop_back();
+  int exponent = 0;
+  std::string_view expText = text.substr(e + 1);
+  if (!expText.empty() && expText.front() == '+') expText.remove_prefix(1);
+  std::from_chars(expText.data(), expText.data() + expText.size(), exponent);
+  result.exp = exponent + 1;
+  return result;
+}
+
+Fixed RoundFixed(const Decimal& value, int places) {
+  Fixed result;
+  if (places < 0) places = 0;
+  if (value.isZero()) {
+    result.fracDigits.assign(static_cast<std::size_t>(places), '0');
+    return result;
+  }
+  std::string digits = value.digits;
+  int exp = value.exp;
+  long keep = static_cast<long>(exp) + places;  // digits left of the rounding place
+  if (keep < 0) {
+    result.fracDigits.assign(static_cast<std::size_t>(places), '0');
+    return result;
+  }
+  if (keep < static_cast<long>(digits.size())) {
+    const bool up = digits[static_cast<std::size_t>(keep)] >= '5';
+    digits.resize(static_cast<std::size_t>(keep));
+    if (up) {
+      std::size_t k = digits.size();
+      while (k > 0 && digits[k - 1] == '9') digits[--k] = '0';
+      if (k == 0) {
+        digits.insert(digits.begin(), '1');
+        ++exp;
+        ++keep;
+      } else {
+        ++digits[k - 1];
+      }
+    }
+  }
+  digits.resize(static_cast<std::size_t>(keep), '0');
+  if (exp > 0) {
+    result.intDigits = digits.substr(0, static_cast<std::size_t>(exp));
+    result.fracDigits = digits.substr(static_cast<std::size_t>(exp));
+  } else {
+    result.fracDigits.assign(static_cast<std::size_t>(-exp), '0');
+    result.fracDigits += digits;
+  }
+  std::size_t lead = 0;
+  while (lead < result.intDigits.size() && result.intDigits[lead] == '0') ++lead;
+  result.intDigits.erase(0, lead);
+  return result;
+}
+
+std::vector<std::string> AssignInteger(const std::vector<char>& masks, std::string_view digits,
+                                       bool grouping, std::string_view separator) {
+  const std::size_t k = masks.size();
+  const std::size_t n = digits.size();
+  std::vector<std::string> out(k);
+  auto digitAt = [&](std::size_t place) { return digits[n - 1 - place]; };
+  auto separatorAfter = [&](std::size_t place, std::string& s) {
+    if (grouping && place > 0 && place % 3 == 0) s += separator;
+  };
+  for (std::size_t j = 0; j < k; ++j) {
+    const std::size_t place = k - 1 - j;
+    std::string& s = out[j];
+    if (j == 0) {
+      for (std::size_t p = n; p-- > k;) {
+        s += digitAt(p);
+        separatorAfter(p, s);
+      }
+    }
+    if (place < n) {
+      s += digitAt(place);
+      separatorAfter(place, s);
+    } else if (masks[j] == '0') {
+      s += '0';
+      separatorAfter(place, s);
+    } else if (masks[j] == '?') {
+      s += ' ';
+    }
+  }
+  return out;
+}
+
+}  // namespace velmaris::numfmt

@@ -1,0 +1,127 @@
+#pragma once
+// The pieces of the number-format engine: a format code parsed into
+// sections of tokens, exact decimal digits of a value, and the renderers for
+// numbers, fractions, dates and text. Private to tables/numfmt*.cpp.
+//
+// Malformed codes never fail: the engine is lenient the way a reader of
+// untrusted files has to be. An unterminated quote or bracket takes the rest
+// of the section as literal text, an unknown bracket tag is ignored, an
+// unknown character is shown as itself, sections after the fourth are
+// ignored. Every step is linear in the length of the code, and the text made
+// is bounded by the code's length plus the digits of the value.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tables/import.h"
+
+namespace velmaris::numfmt {
+
+// Wide enough for a 15-digit mantissa times 86400 x 10^3, or a whole part
+// below 10^15 times a seven-digit denominator.
+__extension__ typedef unsigned __int128 U128;
+
+enum class Tok {
+  Literal,    // text shown as is (quoted, escaped, _x padding, currency symbol, plain chars)
+  Digit,      // '0', '#' or '?'
+  Point,      // '.'
+  Comma,      // ','; grouping, scaling or a plain comma, decided by the renderer
+  Percent,    // '%'
+  Exponent,   // E+ E- e+ e-
+  Slash,      // '/'
+  FixedDen,   // the digits of a fixed denominator right after '/' ("?/16")
+  At,         // '@'
+  General,    // "General" inside a section
+  Date,       // y m d h s runs; ch is the lower-case letter, 'M' for minutes
+  Elapsed,    // [h] [mm] [ss]; ch 'h', 'm' or 's'
+  AmPm,       // AM/PM or A/P
+  SubSecond,  // ".0", ".00", ".000" after seconds
+};
+
+struct Token {
+  Tok kind = Tok::Literal;
+  std::string text;  // Literal, FixedDen: the text; others: the code as written
+  char ch = 0;       // Digit: the mask char; Date/Elapsed: the letter; Exponent: '+' or '-'
+  int count = 0;     // Date/Elapsed: run length; SubSecond: digits
+};
+
+enum class Op { None, Lt, Le, Gt, Ge, Eq, Ne };
+
+struct Condition {
+  Op op = Op::None;
+  double limit = 0;
+  bool Holds(double v) const;
+  // True where every value the condition admits is negative: a section
+  // chosen by such a condition is a "negative numbers" section and shows no
+  // minus sign of its own.
+  bool OnlyNegative() const;
+};
+
+struct Section {
+  std::vector<Token> tokens;
+  Condition condition;
+  bool hasAt = false;
+  bool isDate = false;
+  bool isEmpty() const { return tokens.empty(); }
+};
+
+// Splits a code into at most four sections at ';' outside quotes, brackets
+// and escapes, and tokenizes each.
+std::vector<Section> ParseFormat(std::string_view code);
+
+// Exact decimal digits of a non-negative value: value = 0.digits x 10^exp,
+// digits without leading or trailing zeros; empty digits for zero.
+struct Decimal {
+  std::string digits;
+  int exp = 0;
+  bool isZero() const { return digits.empty(); }
+};
+
+// The value reduced to 15 significant digits (correctly rounded), as a
+// spreadsheet keeps it for display.  0.1 + 0.2 -> digits "3", exp 0.
+Decimal Reduce15(double nonNegative);
+
+// Rounded half away from zero to `places` decimals: the integer digits
+// without leading zeros ("" for zero) and exactly `places` fraction digits.
+//   {"2675", 1}, 2 -> {"2", "68"};  {"5", 0}, 0 -> {"1", ""}
+struct Fixed {
+  std::string intDigits;
+  std::string fracDigits;
+};
+Fixed RoundFixed(const Decimal& value, int places);
+
+// The text for each integer-part placeholder (masks '0', '#', '?', left to
+// right) when `digits` (no leading zeros) fill them from the right: surplus
+// digits go to the leftmost one, '0' pads with a zero, '?' with a space, '#'
+// with nothing. With `grouping`, `separator` follows every digit whose place
+// value is 10^3k (k > 0).   masks "#,##0" -> "##0"+grouping, "1234567" ->
+// {"1,234,", "5", "6", "7"}... the caller concatenates.
+std::vector<std::string> AssignInteger(const std::vector<char>& masks, std::string_view digits,
+                                       bool grouping, std::string_view separator);
+
+// A number section for a magnitude (already past the section choice);
+// `minus` puts "-" in front. Handles General, fixed, scientific and fraction
+// sections.
+std::string RenderNumber(const Section& section, double magnitude, bool minus,
+                         const NumberLocale& locale);
+
+// A fraction section (one with a '/' between placeholders), or nullopt
+// when the section is not one.
+std::optional<std::string> RenderFraction(const Section& section, double magnitude, bool minus,
+                                          const NumberLocale& locale);
+
+// A date/time section for a serial number; nullopt where the serial is
+// negative or past 31 Dec 9999.
+std::optional<std::string> RenderDate(const Section& section, double serial,
+                                      const NumberLocale& locale, bool date1904);
+
+// A text section with '@' replaced by the string.
+std::string RenderText(const Section& section, std::string_view text);
+
+// UTF-8 of one code point.
+void AppendCodePoint(std::string& out, char32_t cp);
+
+}  // namespace velmaris::numfmt

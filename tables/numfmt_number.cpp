@@ -1,0 +1,198 @@
+// Number sections: General inside a section, digit masks with decimals,
+// grouping, scaling and percent, and scientific notation.
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "calc/numtext.h"
+#include "tables/numfmt_internal.h"
+
+namespace velmaris::numfmt {
+namespace {
+
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+std::string Utf8(char32_t cp) {
+  std::string s;
+  AppendCodePoint(s, cp);
+  return s;
+}
+
+int FloorDiv(int a, int b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
+
+// What each comma of the number part does.
+enum class CommaRole { Shown, Grouping, Scaling, Dropped };
+
+struct Layout {
+  std::size_t point = kNone;     // first '.' of the number part
+  std::size_t exponent = kNone;  // first E+/E-
+  std::vector<std::size_t> intSlots, fracSlots, expSlots;  // Digit token indexes
+  std::vector<CommaRole> commas;  // per token (meaningful for Comma tokens)
+  bool grouping = false;
+  int scaling = 0;  // trailing commas: each divides by 1000
+  int percent = 0;  // each % multiplies by 100
+};
+
+Layout Analyse(const std::vector<Token>& t) {
+  Layout l;
+  l.commas.assign(t.size(), CommaRole::Shown);
+  for (std::size_t k = 0; k < t.size(); ++k) {
+    if (t[k].kind == Tok::Exponent && l.exponent == kNone) l.exponent = k;
+    if (t[k].kind == Tok::Percent) ++l.percent;
+  }
+  const std::size_t numEnd = l.exponent == kNone ? t.size() : l.exponent;
+  for (std::size_t k = 0; k < numEnd; ++k) {
+    if (t[k].kind == Tok::Point && l.point == kNone) l.point = k;
+  }
+  for (std::size_t k = 0; k < t.size(); ++k) {
+    if (t[k].kind != Tok::Digit) continue;
+    if (k > numEnd) l.expSlots.push_back(k);
+    else if (l.point != kNone && k > l.point) l.fracSlots.push_back(k);
+    else l.intSlots.push_back(k);
+  }
+  auto digitIn = [&](std::size_t from, std::size_t to) {
+    for (std::size_t k = from; k < to; ++k)
+      if (t[k].kind == Tok::Digit) return true;
+    return false;
+  };
+  for (std::size_t k = 0; k < numEnd; ++k) {
+    if (t[k].kind != Tok::Comma || !digitIn(0, k)) continue;
+    const bool inInteger = l.point == kNone || k < l.point;
+    const std::size_t partEnd = inInteger && l.point != kNone ? l.point : numEnd;
+    if (inInteger && k + 1 < partEnd && t[k + 1].kind == Tok::Digit) {
+      l.commas[k] = CommaRole::Grouping;
+      l.grouping = true;
+    } else if (!digitIn(k + 1, partEnd)) {
+      l.commas[k] = CommaRole::Scaling;
+      ++l.scaling;
+    } else {
+      l.commas[k] = CommaRole::Dropped;
+    }
+  }
+  return l;
+}
+
+std::vector<char> Masks(const std::vector<Token>& t, const std::vector<std::size_t>& slots) {
+  std::vector<char> masks;
+  for (std::size_t k : slots) masks.push_back(t[k].ch);
+  return masks;
+}
+
+// Fraction digits: trailing zeros under '#' vanish and under '?' become spaces.
+std::vector<std::string> AssignFraction(const std::vector<char>& masks, const std::string& digits) {
+  std::vector<std::string> out(masks.size());
+  bool trailing = true;
+  for (std::size_t i = masks.size(); i-- > 0;) {
+    const char c = digits[i];
+    if (trailing && c == '0' && masks[i] != '0') {
+      out[i] = masks[i] == '?' ? " " : "";
+    } else {
+      trailing = false;
+      out[i] = std::string(1, c);
+    }
+  }
+  return out;
+}
+
+void Place(std::vector<std::string>& slotText, const std::vector<std::size_t>& slots,
+           std::vector<std::string> texts) {
+  for (std::size_t i = 0; i < slots.size(); ++i) slotText[slots[i]] = std::move(texts[i]);
+}
+
+std::string RenderGeneralSection(const Section& section, double magnitude, bool minus,
+                                 const NumberLocale& locale) {
+  std::string out = minus ? "-" : "";
+  for (const Token& token : section.tokens) {
+    if (token.kind == Tok::General) out += FloatToStr(magnitude, locale.decimal);
+    else if (token.kind != Tok::At) out += token.text;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string RenderNumber(const Section& section, double magnitude, bool minus,
+                         const NumberLocale& locale) {
+  const auto& t = section.tokens;
+  if (std::any_of(t.begin(), t.end(), [](const Token& k) { return k.kind == Tok::General; }))
+    return RenderGeneralSection(section, magnitude, minus, locale);
+  if (auto fraction = RenderFraction(section, magnitude, minus, locale)) return *fraction;
+
+  const Layout l = Analyse(t);
+  const std::string decimal = Utf8(locale.decimal);
+  const std::string thousands = Utf8(locale.thousands);
+  Decimal value = Reduce15(magnitude);
+  if (!value.isZero()) value.exp += 2 * l.percent - 3 * l.scaling;
+
+  const std::vector<char> intMasks = Masks(t, l.intSlots);
+  const std::vector<char> fracMasks = Masks(t, l.fracSlots);
+  const int places = static_cast<int>(l.fracSlots.size());
+  std::vector<std::string> slotText(t.size());
+  Fixed mantissa;
+  std::string exponentSign, exponentDigits;
+
+  if (l.exponent == kNone) {
+    mantissa = RoundFixed(value, places);
+  } else {
+    // The exponent makes the mantissa fill the integer placeholders; with a
+    // leading '#' ("##0.0E+0") it is a multiple of their count instead.
+    const int k = static_cast<int>(intMasks.size());
+    const bool engineering = k > 1 && intMasks.front() == '#';
+    int shown = 0;
+    if (!value.isZero()) {
+      for (int pass = 0; pass < 2; ++pass) {
+        const int e = value.exp;
+        const int intCount = engineering ? e - FloorDiv(e - 1, k) * k : k;
+        shown = e - intCount;
+        mantissa = RoundFixed(Decimal{value.digits, intCount}, places);
+        if (static_cast<int>(mantissa.intDigits.size()) <= intCount) break;
+        value = Decimal{"1", e + 1};  // 9.99 became 10.0: one more power of ten
+      }
+    } else {
+      mantissa = RoundFixed(value, places);
+    }
+    exponentSign = shown < 0 ? "-" : (t[l.exponent].ch == '+' ? "+" : "");
+    const std::string expDigits = std::to_string(std::abs(shown));
+    if (l.expSlots.empty()) {
+      exponentDigits = expDigits;
+    } else {
+      Place(slotText, l.expSlots, AssignInteger(Masks(t, l.expSlots), expDigits, false, ""));
+    }
+  }
+  Place(slotText, l.intSlots, AssignInteger(intMasks, mantissa.intDigits, l.grouping, thousands));
+  Place(slotText, l.fracSlots, AssignFraction(fracMasks, mantissa.fracDigits));
+
+  std::string out = minus ? "-" : "";
+  for (std::size_t k = 0; k < t.size(); ++k) {
+    const Token& token = t[k];
+    switch (token.kind) {
+      case Tok::Digit: out += slotText[k]; break;
+      case Tok::Point:
+        if (k == l.point) {
+          // Without integer placeholders the integer digits still show: ".00" -> 12.50
+          if (l.intSlots.empty()) out += mantissa.intDigits;
+          out += decimal;
+        } else {
+          out += token.text;
+        }
+        break;
+      case Tok::Comma:
+        if (l.commas[k] == CommaRole::Shown) out += ",";
+        break;
+      case Tok::Exponent:
+        if (k == l.exponent) {
+          out += token.text[0];
+          out += exponentSign;
+          out += exponentDigits;
+        } else {
+          out += token.text;
+        }
+        break;
+      case Tok::At: break;
+      default: out += token.text; break;
+    }
+  }
+  return out;
+}
+
+}  // namespace velmaris::numfmt

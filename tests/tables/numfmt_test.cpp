@@ -1,0 +1,395 @@
+// Cell texts under number formats, as a spreadsheet shows them.
+
+#include "tables/numfmt.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace velmaris {
+namespace {
+
+const std::string kHashes(19, '#');
+const NumberLocale kPoint{U'.', U','};
+const NumberLocale kComma{U',', U'.'};
+const NumberLocale kCommaNbsp{U',', U'\u00A0'};
+
+CellValue Number(double v) {
+  CellValue c;
+  c.kind = CellValue::Kind::Number;
+  c.number = v;
+  return c;
+}
+CellValue Text(std::string s, CellValue::Kind kind = CellValue::Kind::String) {
+  CellValue c;
+  c.kind = kind;
+  c.text = std::move(s);
+  return c;
+}
+CellValue Boolean(bool b) {
+  CellValue c;
+  c.kind = CellValue::Kind::Boolean;
+  c.boolean = b;
+  return c;
+}
+
+struct Case {
+  const char* code;
+  double value;
+  const char* expected;
+};
+
+void Check(const std::vector<Case>& cases, const NumberLocale& locale, bool date1904 = false) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("format \"") + c.code + "\", value " + std::to_string(c.value));
+    EXPECT_EQ(FormatCell(Number(c.value), c.code, locale, date1904), c.expected);
+  }
+}
+
+TEST(NumberFormat, DigitMasksAndRounding) {
+  Check({
+            {"0", 0, "0"},
+            {"0", 1234.5, "1235"},
+            {"0", -1234.5, "-1235"},
+            {"0", 2.5, "3"},
+            {"0", -2.5, "-3"},
+            {"0", -0.4, "-0"},
+            {"0.00", -0.0, "0.00"},
+            {"0.00", 0.125, "0.13"},
+            {"0.00", -0.125, "-0.13"},
+            {"0.00", 2.675, "2.68"},    // stored just below 2.675; its 15 digits are 2.675
+            {"0.00", 1.005, "1.01"},
+            {"0.00", 0.001, "0.00"},
+            {"0.00", 9.995, "10.00"},   // the carry runs into a new integer digit
+            {"0.000", 0.0005, "0.001"},
+            {"0", 12345678901234567.0, "12345678901234600"},  // 15 significant digits shown
+            {"0.000000000000000000", 0.1, "0.100000000000000000"},
+            {"000", 7, "007"},
+            {"#", 0, ""},
+            {"#.##", 5, "5."},
+            {"#.##", 0.5, ".5"},
+            {"0.0#", 1, "1.0"},
+            {"0.0#", 1.25, "1.25"},
+            {"???.??", 1.5, "  1.5 "},
+            {".00", 12.5, "12.50"},
+            {"0", 1e20, "100000000000000000000"},
+        },
+        kPoint);
+}
+
+TEST(NumberFormat, GroupingScalingAndPercent) {
+  Check({
+            {"#,##0", 0, "0"},
+            {"#,##0", 999, "999"},
+            {"#,##0", 1234567, "1,234,567"},
+            {"#,##0", -1234, "-1,234"},
+            {"#,##0.00", 1234567.891, "1,234,567.89"},
+            {"0,000", 5, "0,005"},
+            {"#,###", 1234, "1,234"},
+            {"0,", 1234567, "1235"},
+            {"0.0,,", 1234567, "1.2"},
+            {"#,##0,", 1234567, "1,235"},
+            {"#,##0.0,,\" M\"", 1234567, "1.2 M"},
+            {"0%", 0.5, "50%"},
+            {"0.00%", 0.12345, "12.35%"},
+            {"0%", -0.015, "-2%"},
+            {"0.0%%", 0.001, "10.0%%"},
+        },
+        kPoint);
+}
+
+TEST(NumberFormat, Scientific) {
+  Check({
+            {"0.00E+00", 12345, "1.23E+04"},
+            {"0.00E+00", 0.000123, "1.23E-04"},
+            {"0.00E-00", 12345, "1.23E04"},
+            {"0.00E-00", 0.000123, "1.23E-04"},
+            {"0.00e+00", 12345, "1.23e+04"},
+            {"0.00E+00", 0, "0.00E+00"},
+            {"0.00E+00", 9.999, "1.00E+01"},
+            {"0.0E+00", -1.5e-10, "-1.5E-10"},
+            {"00.00E+00", 12345, "12.35E+03"},
+            {"##0.0E+0", 12345, "12.3E+3"},
+            {"##0.0E+0", 0.5, "500.0E-3"},
+            {"##0.0E+0", 999999, "1.0E+6"},
+            {"0E+0", 1e100, "1E+100"},
+            {"0.00E+00", 1.7976931348623157e308, "1.80E+308"},
+        },
+        kPoint);
+}
+
+TEST(NumberFormat, Fractions) {
+  Check({
+            {"# ?/?", 1.25, "1 1/4"},
+            {"# ?/?", 0.5, " 1/2"},
+            {"# ?/?", -1.5, "-1 1/2"},
+            {"# ?/?", 0.3, " 2/7"},  // closest with one-digit denominators
+            {"# ?/?", 5, "5    "},   // a whole number keeps the fraction's width
+            {"# ?/?", 0, "0    "},
+            {"# ?/?", 0.999, "1    "},
+            {"# ?\?/??", 3.14159265358979, "3 14/99"},
+            {"# ?\?/??", 0.3, "  3/10"},
+            {"# ??\?/???", 3.14159265358979, "3  16/113"},
+            {"0 ?/?", 0.5, "0 1/2"},
+            {"?/?", 1.5, "3/2"},
+            {"?/?", 0, "0/1"},
+            {"?/?", 5, "5/1"},
+            {"# ?/8", 0.5, " 4/8"},
+            {"# ?/8", 2.9999, "3    "},
+            {"?\?/100", 0.25, "25/100"},
+            {"?/4", 1.5, "6/4"},
+            {"# ?/?", 1e20, "100000000000000000000    "},
+        },
+        kPoint);
+}
+
+TEST(NumberFormat, LiteralsEscapesPaddingAndFill) {
+  Check({
+            {"\"$\"#,##0.00", 1234.5, "$1,234.50"},
+            {"$#,##0.00", -1234.5, "-$1,234.50"},
+            {"0.00\" kg\"", 2, "2.00 kg"},
+            {"\\(0\\)", 5, "(5)"},
+            {"0_);(0)", 5, "5 "},
+            {"0_);(0)", -5, "(5)"},
+            {"#,##0.00_);[Red](#,##0.00)", -1234.5, "(1,234.50)"},
+            {"* #,##0", 5, "5"},
+            {"#,##0*-", 5, "5"},
+            {"000-00-0000", 123456789, "123-45-6789"},
+            {"0-0", 12345, "1234-5"},
+            {"+0;-0", 3, "+3"},
+            {"0 \"м²\"", 12, "12 м²"},
+            {"\\м0", 1, "м1"},
+            {"[$€-402]#,##0.00", 1234.5, "€1,234.50"},
+            {"#,##0.00 [$лв.-402]", 5, "5.00 лв."},
+            {"[$-409]0.00", 1, "1.00"},
+            {"[Red]0.00", 1, "1.00"},
+            {"[Color10]0", -1, "-1"},
+            {"\"total\"", 42, "total"},
+        },
+        kPoint);
+}
+
+TEST(NumberFormat, SectionsChooseBySign) {
+  Check({
+            {"0;(0)", -5, "(5)"},
+            {"0;(0)", 5, "5"},
+            {"0;(0)", 0, "0"},
+            {"0;-0;\"zero\"", 0, "zero"},
+            {"0;0;\"zero\"", -5, "5"},
+            {"0;;", -5, ""},
+            {"0;;", 0, ""},
+            {";;;", 5, ""},
+            {"0.0;(0.0)", -0.01, "(0.0)"},  // the sign picks the section, not the rounded digits
+            {"0;0;0;0;0", -5, "5"},        // sections past the fourth are ignored
+        },
+        kPoint);
+}
+
+TEST(NumberFormat, SectionsChooseByCondition) {
+  Check({
+            {"[>100]\"big\";[<=-5]\"neg\";0", 150, "big"},
+            {"[>100]\"big\";[<=-5]\"neg\";0", -10, "neg"},
+            {"[>100]\"big\";[<=-5]\"neg\";0", 50, "50"},
+            {"[>100]\"big\";[<=-5]\"neg\";0", -3, "-3"},
+            {"[Red][<=100]0;[Blue][>100]0", 50, "50"},
+            {"[Red][<=100]0;[Blue][>100]0", 150, "150"},
+            {"[<=100]0;0", -5, "-5"},
+            {"[>100]0;0", -5, "-5"},
+            {"[>=1000]#,##0,\"K\";0", 1234567, "1,235K"},
+            {"[>=1000]#,##0,\"K\";0", 999, "999"},
+            {"[<0]\"minus \"0;0", -4, "minus 4"},
+            {"[=1]\"one\";[=2]\"two\";0", 2, "two"},
+            {"[<>1]0;\"one\"", 1, "one"},
+            {"[>100]0", 150, "150"},
+            {"[>100]0", 50, kHashes.c_str()},          // no section covers 50
+            {"[>100]0;[<-100]0", 0, kHashes.c_str()},
+            {"[>1e3]\"k\";0", 5000, "k"},
+            {"[>abc]0", 5, "5"},  // a condition that does not parse is ignored
+        },
+        kPoint);
+}
+
+TEST(NumberFormat, Dates1900) {
+  Check({
+            {"dd.mm.yyyy", 45000, "15.03.2023"},
+            {"d/m/yy", 45000, "15/3/23"},
+            {"yyyy-mm-dd", 45000, "2023-03-15"},
+            {"ddd, mmm d, yyyy", 45000, "Wed, Mar 15, 2023"},
+            {"dddd mmmm", 45000, "Wednesday March"},
+            {"mmmmm", 45000, "M"},
+            {"mmm-yy", 45000.75, "Mar-23"},
+            {"m", 45000, "3"},
+            {"dd.mm.yyyy", 0, "00.01.1900"},
+            {"dd.mm.yyyy", 1, "01.01.1900"},
+            {"dddd", 1, "Sunday"},
+            {"dd.mm.yyyy", 59, "28.02.1900"},
+            {"dd.mm.yyyy", 60, "29.02.1900"},  // the 1900 system's leap day that never was
+            {"dd.mm.yyyy", 61, "01.03.1900"},
+            {"dddd", 61, "Thursday"},
+            {"dd.mm.yyyy", 2958465, "31.12.9999"},
+            {"dd.mm.yyyy", 2958466, kHashes.c_str()},
+            {"dd.mm.yyyy", -1, kHashes.c_str()},
+            {"h:mm", -0.5, kHashes.c_str()},
+            {"dd.mm.yyyy hh:mm:ss", 45000.999999, "16.03.2023 00:00:00"},  // rounds into the next day
+            {"[$-402]dd.mm.yyyy", 45000, "15.03.2023"},
+        },
+        kPoint);
+}
+
+TEST(NumberFormat, Dates1904) {
+  Check({
+            {"dd.mm.yyyy", 0, "01.01.1904"},
+            {"dddd", 0, "Friday"},
+            {"yyyy-mm-dd", 45000, "2027-03-16"},
+            {"dd.mm.yyyy", 2957003, "31.12.9999"},
+            {"dd.mm.yyyy", 2957004, kHashes.c_str()},
+        },
+        kPoint, true);
+}
+
+TEST(NumberFormat, Times) {
+  Check({
+            {"h:mm", 0.5, "12:00"},
+            {"h:mm AM/PM", 0.5, "12:00 PM"},
+            {"h:mm AM/PM", 0, "12:00 AM"},
+            {"hh:mm am/pm", 0.25, "06:00 AM"},
+            {"h:mm a/p", 0.75, "6:00 p"},
+            {"h:mm A/P", 0.25, "6:00 A"},
+            {"hh:mm:ss", 0.75, "18:00:00"},
+            {"mm:ss", 2.5 / 1440, "02:30"},
+            {"m:ss", 0.0015, "2:10"},
+            {"h", 0.5, "12"},
+            {"[h]:mm", 1.5, "36:00"},
+            {"[h]:mm:ss", 2 + 1.0 / 24 + 1.0 / 1440 + 1.0 / 86400, "49:01:01"},
+            {"[mm]:ss", 0.05, "72:00"},
+            {"[ss]", 0.01, "864"},
+            {"hh:mm:ss.00", 0.5 + 1.234 / 86400, "12:00:01.23"},
+            {"ss.0", 12.34 / 86400, "12.3"},
+            {"mm:ss.000", 59.9996 / 86400, "01:00.000"},
+            {"yyyy-mm-dd hh:mm", 45000.5, "2023-03-15 12:00"},
+        },
+        kPoint);
+}
+
+TEST(NumberFormat, CommaDecimalSeparator) {
+  Check({
+            {"0.00", 2.675, "2,68"},
+            {"#,##0.00", 1234567.891, "1.234.567,89"},
+            {"0.00%", 0.12345, "12,35%"},
+            {"0.00E+00", 12345, "1,23E+04"},
+            {"# ?/?", 1.25, "1 1/4"},
+            {"dd.mm.yyyy", 45000, "15.03.2023"},
+            {"hh:mm:ss.00", 0.5 + 1.234 / 86400, "12:00:01,23"},
+            {"General", 1.5, "1,5"},
+            {"General\" m\"", 2.5, "2,5 m"},
+        },
+        kComma);
+  Check({{"#,##0.00", 1234.5, "1\u00A0234,50"}}, kCommaNbsp);
+}
+
+TEST(NumberFormat, GeneralCodeAndGeneralSections) {
+  Check({
+            {"General", 0.1, "0.1"},
+            {"general", 1e-5, "1E-5"},
+            {"GENERAL", 1.0 / 3, "0.333333333333333"},
+            {"", 1e16, "1E16"},
+            {"General\" m\"", 2.5, "2.5 m"},
+            {"General;(General)", -2.5, "(2.5)"},
+            {"General;(General)", 2.5, "2.5"},
+            {"General", -2.5, "-2.5"},
+            {"@", 5.5, "5.5"},
+            {"0.00;@", 2, "2.00"},
+        },
+        kPoint);
+}
+
+TEST(NumberFormat, NonFiniteNumbersAreNotShown) {
+  EXPECT_EQ(FormatCell(Number(std::numeric_limits<double>::infinity()), "0.00", kPoint, false), kHashes);
+  EXPECT_EQ(FormatCell(Number(std::nan("")), "dd.mm.yyyy", kPoint, false), kHashes);
+  EXPECT_EQ(FormatCell(Number(std::nan("")), "General", kPoint, false), "NAN");
+}
+
+TEST(CellText, StringsBooleansErrorsAndEmpty) {
+  struct TextCase {
+    const char* code;
+    CellValue value;
+    const char* expected;
+  };
+  const std::vector<TextCase> cases = {
+      {"@", Text("abc"), "abc"},
+      {"\"Name: \"@", Text("x"), "Name: x"},
+      {"0;0;0;\"<\"@\">\"", Text("x"), "<x>"},
+      {"0;-0;0;\"fixed\"", Text("abc"), "fixed"},
+      {"0.00;@\" kN\"", Text("25"), "25 kN"},
+      {"0.00", Text("abc"), "abc"},
+      {"General", Text("Бетон"), "Бетон"},
+      {"0;0;0", Text("тухла"), "тухла"},
+      {"0.00", Boolean(true), "TRUE"},
+      {"0.00", Boolean(false), "FALSE"},
+      {"@", Boolean(true), "TRUE"},
+      {"General", Boolean(true), "True"},
+      {"general", Boolean(false), "False"},
+      {"0.00", Text("#DIV/0!", CellValue::Kind::Error), "#DIV/0!"},
+      {"General", Text("#N/A", CellValue::Kind::Error), "#N/A"},
+      {"0.00", CellValue{}, ""},
+      {"General", CellValue{}, ""},
+  };
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(std::string("format \"") + c.code + "\", expected " + c.expected);
+    EXPECT_EQ(FormatCell(c.value, c.code, kPoint, false), c.expected);
+  }
+}
+
+TEST(CellText, FormatGeneral) {
+  EXPECT_EQ(FormatGeneral(CellValue{}, kPoint), "");
+  EXPECT_EQ(FormatGeneral(Number(0.001), kComma), "0,001");
+  EXPECT_EQ(FormatGeneral(Number(1000000), kPoint), "1000000");
+  EXPECT_EQ(FormatGeneral(Number(0.00001), kPoint), "1E-5");
+  EXPECT_EQ(FormatGeneral(Number(1.5e20), kComma), "1,5E20");
+  EXPECT_EQ(FormatGeneral(Text("Обемно тегло"), kPoint), "Обемно тегло");
+  EXPECT_EQ(FormatGeneral(Boolean(true), kPoint), "True");
+  EXPECT_EQ(FormatGeneral(Boolean(false), kPoint), "False");
+  EXPECT_EQ(FormatGeneral(Text("#VALUE!", CellValue::Kind::Error), kPoint), "#VALUE!");
+}
+
+// Codes from damaged or hostile files: shown leniently, never a crash or a hang.
+TEST(NumberFormat, MalformedCodes) {
+  Check({
+            {"\"unterminated", 5, "unterminated"},
+            {"0\"unterminated", 5, "5unterminated"},
+            {"[Red", 5, "[Red"},
+            {"0.00\\", 1, "1.00"},
+            {"0_", 1, "1 "},
+            {"0*", 1, "1"},
+            {"[$", 1, "[$"},
+            {"[]0", 1, "1"},
+            {"?/0", 0.5, "1/2"},  // a zero denominator is no fixed denominator
+            {"?/99999999999999999999", 0.5, "50000000000000000000/99999999999999999999"},
+            {"[h", 0.5, "[h"},
+        },
+        kPoint);
+}
+
+TEST(NumberFormat, RandomCodesStayBounded) {
+  const std::string alphabet = "0#?.,%E+-e/ 123@\"\\_*[]$<>=;hmsdyAMP/Gneral:()";
+  std::mt19937 rng(12345);
+  const double values[] = {0, -1.5, 123456.789, 1e300, -1e-300, 45000.25, 0.5};
+  for (int i = 0; i < 3000; ++i) {
+    std::string code;
+    const int length = static_cast<int>(rng() % 24);
+    for (int k = 0; k < length; ++k) code += alphabet[rng() % alphabet.size()];
+    for (double v : values) {
+      SCOPED_TRACE(code);
+      const std::string text = FormatCell(Number(v), code, kPoint, (i & 1) != 0);
+      EXPECT_LE(text.size(), code.size() * 8 + 800);
+    }
+    EXPECT_NO_THROW(FormatCell(Text("s"), code, kPoint, false));
+  }
+}
+
+}  // namespace
+}  // namespace velmaris
