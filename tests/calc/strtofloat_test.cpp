@@ -107,5 +107,16 @@ TEST(ReadField, TwoRoundingsCanMissTheNearestDouble) {
   ExpectSameDouble(ReadField("1.7976931348623157e308", U'.'), DBL_MAX);
 }
 
+TEST(StrToFloat, ReadsOnlyTheGivenText) {
+  // A view into a longer buffer: nothing past its end is looked at.
+  const std::string_view head = std::string_view("12345e7", 2);
+  ExpectSameWorking(StrToFloat(head, U'.'), 12);
+  const std::string_view sepCut = std::string_view("1\xD9\xAB" "5", 2);  // half a separator
+  EXPECT_EQ(RaisedBy([&] { (void)StrToFloat(sepCut, U'\u066B'); }), NotAFloat(std::string(sepCut)));
+  // A NUL byte is a character like any other, and the message keeps it.
+  const std::string withNul("1\0" "5", 3);
+  EXPECT_EQ(RaisedBy([&] { (void)StrToFloat(withNul, U'.'); }), NotAFloat(withNul));
+}
+
 }  // namespace
 }  // namespace velmaris
