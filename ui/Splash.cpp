@@ -1,0 +1,60 @@
+#include "ui/Splash.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QThread>
+#include <QTimer>
+
+#include "ui/PictureBox.h"
+
+TSplash::TSplash(QWidget* owner)
+    : QWidget(owner, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                         Qt::WindowDoesNotAcceptFocus) {
+  setObjectName(QStringLiteral("AdvSmoothSplashScreen1"));
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setFocusPolicy(Qt::NoFocus);
+  setAutoFillBackground(true);
+  QPalette white = palette();
+  white.setColor(QPalette::Window, Qt::white);
+  setPalette(white);
+  setFixedSize(264, 501);
+
+  auto* picture = new PictureBox(this);
+  picture->setObjectName(QStringLiteral("SplashPicture"));
+  picture->setPlacement(PictureBox::Natural);
+  picture->setSource(QStringLiteral(":/pictures/splash.svg"));
+  picture->setGeometry(1, 1, 262, 499);
+
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect frame(QPoint(0, 0), size());
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
+}
+
+void TSplash::SetOpacity(int alpha) {
+  setWindowOpacity(alpha / 255.0);
+  repaint();
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TSplash::FadeIn() {
+  SetOpacity(5);
+  show();
+  for (int alpha = 5; alpha < 255;) {
+    QThread::msleep(5);
+    alpha += 5;
+    SetOpacity(alpha);
+  }
+  QTimer::singleShot(kCloseDelayMs, this, &TSplash::FadeOut);
+}
+
+void TSplash::FadeOut() {
+  for (int alpha = 255 - 20; alpha >= 15; alpha -= 20) {
+    SetOpacity(alpha);
+    QThread::msleep(15);
+  }
+  SetOpacity(10);
+  hide();
+  deleteLater();
+}

@@ -1,0 +1,20 @@
+// The window program. Reads no command line and exits with 0 in every case:
+// an error while the windows are built is shown and ends the program before
+// the event loop runs.
+
+#include <exception>
+
+#include "ui/Application.h"
+#include "ui/Main.h"
+
+int main(int argc, char** argv) {
+  TApplication app(argc, argv);
+  try {
+    TForm1 form(app);
+    form.show();
+    app.exec();
+  } catch (...) {
+    app.HandleException(std::current_exception());
+  }
+  return 0;
+}
