@@ -13,9 +13,14 @@ void TableModel::setTable(velmaris::Table table) {
         picture.col >= table_.colCount())
       continue;
     QImage image;
-    if (!picture.data.empty() &&
-        image.loadFromData(picture.data.data(), static_cast<int>(picture.data.size())))
-      pictures_.insert(key(picture.row, picture.col), image);
+    if (picture.data.empty() ||
+        !image.loadFromData(picture.data.data(), static_cast<int>(picture.data.size())))
+      continue;
+    // Scaled once here, not on every paint.
+    if (picture.width > 0 && picture.height > 0)
+      image = image.scaled(picture.width, picture.height, Qt::IgnoreAspectRatio,
+                           Qt::SmoothTransformation);
+    pictures_.insert(key(picture.row, picture.col), image);
   }
   endResetModel();
 }
@@ -66,7 +71,12 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
   const int row = index.row();
   const int col = index.column();
   switch (role) {
-    case Qt::DisplayRole:
+    case Qt::DisplayRole: {
+      // Imported line breaks are CR LF; a lone CR would be drawn as a box.
+      QString text = QString::fromStdString(table_.cell(row, col));
+      text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+      return text;
+    }
     case Qt::EditRole:
       return QString::fromStdString(table_.cell(row, col));
     case Qt::TextAlignmentRole: {
