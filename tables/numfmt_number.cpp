@@ -50,10 +50,13 @@ Layout Analyse(const std::vector<Token>& t) {
     else if (l.point != kNone && k > l.point) l.fracSlots.push_back(k);
     else l.intSlots.push_back(k);
   }
+  // Digit tokens before each index, so that every comma is classified in
+  // constant time however long the code.
+  std::vector<std::size_t> digitsBefore(t.size() + 1, 0);
+  for (std::size_t k = 0; k < t.size(); ++k)
+    digitsBefore[k + 1] = digitsBefore[k] + (t[k].kind == Tok::Digit ? 1 : 0);
   auto digitIn = [&](std::size_t from, std::size_t to) {
-    for (std::size_t k = from; k < to; ++k)
-      if (t[k].kind == Tok::Digit) return true;
-    return false;
+    return from < to && digitsBefore[to] > digitsBefore[from];
   };
   for (std::size_t k = 0; k < numEnd; ++k) {
     if (t[k].kind != Tok::Comma || !digitIn(0, k)) continue;
@@ -134,10 +137,11 @@ std::string RenderNumber(const Section& section, double magnitude, bool minus,
   if (l.exponent == kNone) {
     mantissa = RoundFixed(value, places);
   } else {
-    // The exponent makes the mantissa fill the integer placeholders; with a
-    // leading '#' ("##0.0E+0") it is a multiple of their count instead.
+    // With one integer placeholder the mantissa has one digit; with k of
+    // them the exponent is a multiple of k ("##0.0E+0": engineering
+    // notation), and '0' placeholders pad the mantissa ("00.0E+0" -> 01.2E+06).
     const int k = static_cast<int>(intMasks.size());
-    const bool engineering = k > 1 && intMasks.front() == '#';
+    const bool engineering = k > 1;
     int shown = 0;
     if (!value.isZero()) {
       for (int pass = 0; pass < 2; ++pass) {
