@@ -6,6 +6,7 @@
 #include <gsf/gsf-input.h>
 
 #include <algorithm>
+#include <mutex>
 #include <cstring>
 #include <string>
 
@@ -58,6 +59,19 @@ class GErrorPtr {
   GError* e_ = nullptr;
 };
 
+// libgsf reports damage it works around as warnings on stderr; the import
+// reports damage as its own typed error, so those warnings are dropped.
+void QuietLibgsf() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    for (const char* domain : {"libgsf:msole", "libgsf"})
+      g_log_set_handler(domain,
+                        static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE |
+                                                    G_LOG_LEVEL_INFO | G_LOG_LEVEL_DEBUG),
+                        [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
+  });
+}
+
 // What libgsf does not check before it trusts the header: the sector sizes
 // it divides and shifts by.
 void CheckHeader(std::span<const std::uint8_t> file) {
@@ -78,6 +92,7 @@ void CheckHeader(std::span<const std::uint8_t> file) {
 std::vector<std::uint8_t> ReadWorkbookStream(std::span<const std::uint8_t> file) {
   CheckHeader(file);
   CheckWorkbookChains(file);
+  QuietLibgsf();
   GObjectPtr<GsfInput> input(
       gsf_input_memory_new(file.data(), static_cast<gsf_off_t>(file.size()), FALSE));
   if (!input) Invalid("cannot read the compound file");

@@ -1,0 +1,107 @@
+// Every way an import fails: the exact error, and the table left as it was.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "fixture.h"
+
+namespace velmaris {
+namespace {
+
+void ExpectUnchanged(const Table& t, const Table& before) {
+  EXPECT_EQ(t.rowCount(), before.rowCount());
+  EXPECT_EQ(t.colCount(), before.colCount());
+  EXPECT_EQ(t.rowHeights, before.rowHeights);
+  EXPECT_EQ(t.colWidths, before.colWidths);
+  EXPECT_EQ(t.defaultRowHeight, before.defaultRowHeight);
+  EXPECT_EQ(t.defaultColWidth, before.defaultColWidth);
+  EXPECT_TRUE(t.merged.empty());
+  EXPECT_EQ(t.verticalAlignment, before.verticalAlignment);
+  for (int r = 0; r < t.rowCount(); ++r)
+    for (int c = 0; c < t.colCount(); ++c) EXPECT_EQ(t.cell(r, c), before.cell(r, c));
+}
+
+// Imports into a design table holding one text, expecting `className` and
+// `message`, and checks that the table was not touched.
+void ExpectFailure(const std::string& path, const std::string& className, const std::string& message) {
+  Table before = test::DesignTable();
+  before.setCell(4, 2, "kept");
+  Table t = before;
+  try {
+    XLSImport(t, path, NumberLocale{});
+    ADD_FAILURE() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.className(), className);
+    EXPECT_EQ(e.message(), message);
+  }
+  ExpectUnchanged(t, before);
+}
+
+constexpr const char* kNotCompound = "Invalid file: not an Excel 97-2003 workbook (no compound-file header)";
+
+TEST(ImportFailure, DamagedOrUnsuitableFiles) {
+  struct Case {
+    const char* fixture;
+    const char* message;
+  } cases[] = {
+      {"empty.xls", kNotCompound},
+      {"text.xls", kNotCompound},
+      {"zip_based.xls", kNotCompound},
+      {"short_header.xls", kNotCompound},
+      {"no_workbook_stream.xls", "Invalid file: no \"Workbook\" stream (not an Excel 97-2003 workbook)"},
+      {"looping_fat.xls", "Invalid file: damaged compound file (chain of \"Workbook\" loops at sector 2)"},
+      {"biff5.xls", "Error reading Excel records. File invalid"},
+      {"filepass.xls", "File is password protected"},
+      {"no_sheets.xls", "The index \"1\" of the property \"ActiveSheet\" is not in the range 1-0"},
+      {"chart_sheet_only.xls", "The index \"1\" of the property \"ActiveSheet\" is not in the range 1-0"},
+      // Offsets are those of the record headers in the generated workbooks.
+      {"damaged_sst.xls", "Damaged record SST (0x00FC) at offset 20"},
+      {"damaged_labelsst.xls", "Damaged record LABELSST (0x00FD) at offset 462"},
+      {"damaged_number.xls", "Damaged record NUMBER (0x0203) at offset 446"},
+      {"damaged_length.xls", "Damaged record NUMBER (0x0203) at offset 4568"},
+      {"damaged_boundsheet.xls", "Damaged record BOUNDSHEET (0x0085): no sheet at offset 999999"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    ExpectFailure(test::Fixture(c.fixture), "EXlsError", c.message);
+  }
+}
+
+class InDirectory : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = std::filesystem::current_path();
+    dir_ = std::filesystem::temp_directory_path() / ("velmaris-import-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_ / "sub");
+    std::filesystem::current_path(dir_);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(saved_);
+    std::filesystem::remove_all(dir_);
+  }
+  std::filesystem::path saved_, dir_;
+};
+
+TEST_F(InDirectory, MissingFileNamedByItsFullPath) {
+  const std::string full = dir_.string() + "/data.xls";
+  ExpectFailure("data.xls", "EFOpenError", "Cannot open file \"" + full + "\". No such file or directory");
+  ExpectFailure("sub/../data.xls", "EFOpenError",
+                "Cannot open file \"" + full + "\". No such file or directory");
+  ExpectFailure(full, "EFOpenError", "Cannot open file \"" + full + "\". No such file or directory");
+}
+
+TEST_F(InDirectory, RelativeNameReadFromTheCurrentDirectory) {
+  std::filesystem::copy_file(test::Fixture("xlwt_units.xls"), dir_ / "data.xls");
+  Table t = test::DesignTable();
+  XLSImport(t, "data.xls", NumberLocale{});
+  EXPECT_EQ(t.cell(0, 2), "Фактор");
+}
+
+TEST_F(InDirectory, DirectoryCannotBeOpened) {
+  ExpectFailure("sub", "EFOpenError", "Cannot open file \"" + dir_.string() + "/sub\". Is a directory");
+}
+
+}  // namespace
+}  // namespace velmaris

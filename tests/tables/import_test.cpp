@@ -1,0 +1,178 @@
+// What the import makes of each kind of record.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "fixture.h"
+
+namespace velmaris {
+
+// Found by argument lookup when vectors of blocks are compared.
+bool operator==(const MergedBlock& a, const MergedBlock& b) {
+  return a.row == b.row && a.col == b.col && a.rows == b.rows && a.cols == b.cols;
+}
+
+namespace {
+
+using test::Import;
+using Rows = std::vector<std::vector<std::string>>;
+
+Rows Cells(const Table& t) {
+  Rows rows;
+  for (int r = 0; r < t.rowCount(); ++r) {
+    rows.emplace_back();
+    for (int c = 0; c < t.colCount(); ++c) rows.back().push_back(t.cell(r, c));
+  }
+  return rows;
+}
+
+TEST(Import, EveryKindOfCellRecord) {
+  const Table t = Import("cell_kinds.xls");
+  // Columns up to E come from a MULBLANK: blanks count for the used range.
+  EXPECT_EQ(Cells(t), (Rows{
+                          {"1234", "123.45", "2.5", "", ""},             // RK: integer, /100, float
+                          {"7", "-3", "0.001", "", ""},                  // MULRK, NUMBER
+                          {"2.54", "из формула", "True", "", ""},        // FORMULA number, STRING, bool
+                          {"#DIV/0!", "", "False", "", ""},              // FORMULA error, empty; BOOLERR
+                          {"#N/A", "line1\r\nline2\r\nline3\r\nend", "рич", "", ""},  // LABEL, RSTRING
+                          {"", "", "", "", ""},
+                      }));
+  EXPECT_EQ(t.verticalAlignment, VerticalAlignment::Bottom);
+}
+
+TEST(Import, SharedStringsSplitOverContinueRecords) {
+  // "Split|ted-дума" changes from 8-bit to 16-bit characters at the break;
+  // rich-text runs and phonetic data are skipped; "Last" begins a CONTINUE.
+  EXPECT_EQ(Cells(Import("sst_continue.xls")),
+            (Rows{{"Hello"}, {"Splitted-дума"}, {"Тест"}, {"abc"}, {"Last"}}));
+}
+
+TEST(Import, GeneralNumbersUseTheDecimalSeparator) {
+  const Table t = Import("xlwt_units.xls", U',');
+  EXPECT_EQ(t.cell(1, 2), "0,0254");
+  EXPECT_EQ(t.cell(2, 2), "1000000");
+  EXPECT_EQ(t.cell(3, 2), "1E-5");
+  EXPECT_EQ(t.cell(4, 2), "1E16");
+}
+
+TEST(Import, FirstSheetInWorkbookOrderNotTheActiveOne) {
+  // The second sheet (20 x 5 numbers) was the selected one when saved.
+  const Table t = Import("xlwt_units.xls");
+  EXPECT_EQ(t.rowCount(), 8);
+  EXPECT_EQ(t.colCount(), 3);
+  EXPECT_EQ(t.cell(0, 0), "Величина");
+  EXPECT_EQ(t.merged, (std::vector<MergedBlock>{{7, 0, 1, 3}}));
+}
+
+TEST(Import, NumberFormats) {
+  struct Case {
+    const char* fixture;
+    int row, col;
+    const char* text;
+  } cases[] = {
+      {"formats.xls", 0, 0, "0.13"},      // built-in 2 "0.00", half away from zero
+      {"formats.xls", 0, 1, "0.001"},     // FORMAT 164 "0.000"
+      {"formats.xls", 0, 2, "0.001"},     // FORMAT "GENERAL" is General
+      {"formats.xls", 1, 0, "1234.5"},    // built-in 5 has no code of its own: General
+      {"formats.xls", 1, 1, "50.00%"},    // built-in 10
+      {"formats.xls", 1, 2, "0.001"},     // XF 0
+      {"format_override.xls", 0, 0, "0.3"},  // a FORMAT record replaces built-in 2
+      {"format_from_row.xls", 0, 0, "0.50"},  // no such XF: the row's format
+      {"date1900.xls", 0, 0, "15.03.2023"},
+      {"date1904.xls", 0, 0, "16.03.2027"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.fixture) + " " + std::to_string(c.row) + "," + std::to_string(c.col));
+    EXPECT_EQ(Import(c.fixture).cell(c.row, c.col), c.text);
+  }
+}
+
+TEST(Import, SizesInPixelsWithZoomAndTiesToEven) {
+  struct Case {
+    const char* fixture;
+    int defaultRowHeight, defaultColWidth;
+    std::vector<int> rowHeights, colWidths;
+  } cases[] = {
+      // 255 twips -> 17 + 2; 8 characters -> 56 + 2
+      {"sizes_default.xls", 19, 58, {19, 19, 19}, {58, 58, 58, 58}},
+      // DEFCOLWIDTH 10 characters -> 70 + 2
+      {"sizes_defcolwidth.xls", 19, 72, {19, 19, 19}, {72, 72, 72, 72}},
+      // STANDARDWIDTH 2340/256 wins over DEFCOLWIDTH: 63.98 -> 64 + 2
+      {"sizes_standardwidth.xls", 19, 66, {19, 19, 19}, {66, 66, 66, 66}},
+      // 300 twips default; 600 twips row; widths 128 -> 3.5 -> 4, 384 -> 10.5 -> 10;
+      // a COLINFO running to column 256 is cut, not refused: 1000 -> 27.3 -> 27
+      {"sizes_ties.xls", 22, 58, {22, 42, 22}, {6, 12, 58, 29}},
+      // zoom 70/100: 75 twips -> 3.5 -> 4 (in doubles 3.4999...); 1280 -> 24.5 -> 24;
+      // 255 twips -> 11.9; 8 characters -> 39.2; a ROW of height 0 keeps 0 + 2
+      {"sizes_zoom70.xls", 14, 41, {6, 14, 14, 14, 14, 2}, {26, 41, 41, 41}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    const Table t = Import(c.fixture);
+    EXPECT_EQ(t.defaultRowHeight, c.defaultRowHeight);
+    EXPECT_EQ(t.defaultColWidth, c.defaultColWidth);
+    EXPECT_EQ(t.rowHeights, c.rowHeights);
+    EXPECT_EQ(t.colWidths, c.colWidths);
+  }
+}
+
+TEST(Import, EmptySheetKeepsTheCountsAndClearsTheCells) {
+  Table t = test::DesignTable();
+  t.setCell(3, 1, "old");
+  XLSImport(t, test::Fixture("empty_sheet.xls"), NumberLocale{});
+  EXPECT_EQ(t.rowCount(), 50);
+  EXPECT_EQ(t.colCount(), 3);
+  EXPECT_EQ(t.cell(3, 1), "");
+  EXPECT_EQ(t.defaultRowHeight, 22);  // the sheet's 300 twips
+  EXPECT_EQ(t.defaultColWidth, 58);
+  EXPECT_EQ(t.rowHeights, std::vector<int>(50, 22));
+  EXPECT_EQ(t.colWidths, std::vector<int>(3, 58));
+}
+
+TEST(Import, TableShrinksAndGrowsToTheUsedRange) {
+  Table t = Table::Design(2, 8, 64, 22);
+  t.setCell(1, 7, "old");
+  XLSImport(t, test::Fixture("cell_kinds.xls"), NumberLocale{});
+  EXPECT_EQ(t.rowCount(), 6);
+  EXPECT_EQ(t.colCount(), 5);
+  EXPECT_EQ(t.rowHeights.size(), 6u);
+  EXPECT_EQ(t.colWidths.size(), 5u);
+}
+
+TEST(Import, MergedRangesShowOnlyTheirTopLeftCell) {
+  const Table t = Import("merged.xls");
+  // A1:C1 over a heading whose B1 and C1 hold values; B3:J4 cut at column C.
+  EXPECT_EQ(t.merged, (std::vector<MergedBlock>{{0, 0, 1, 3}, {2, 1, 2, 2}}));
+  EXPECT_EQ(Cells(t), (Rows{{"Заглавие", "", ""}, {"1", "", ""}, {"", "2", ""}, {"", "", ""}}));
+}
+
+TEST(Import, PicturesFromTheBlipStoreAnchoredAtCells) {
+  const Table t = Import("pictures.xls");
+  // The shape showing an undecodable BLIP is dropped, its cells not merged.
+  ASSERT_EQ(t.pictures.size(), 1u);
+  const TablePicture& p = t.pictures[0];
+  EXPECT_EQ(p.row, 1);
+  EXPECT_EQ(p.col, 1);
+  EXPECT_EQ(p.rows, 3);
+  EXPECT_EQ(p.cols, 2);
+  EXPECT_EQ(p.width, 2 * 58);
+  EXPECT_EQ(p.height, 3 * 19);
+  ASSERT_GT(p.data.size(), 8u);
+  EXPECT_EQ(std::string(p.data.begin() + 1, p.data.begin() + 4), "PNG");
+  EXPECT_EQ(t.merged, (std::vector<MergedBlock>{{1, 1, 3, 2}}));
+}
+
+TEST(Import, MemoryAndFileGiveTheSameTable) {
+  std::FILE* f = std::fopen(test::Fixture("cell_kinds.xls").c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  std::vector<std::uint8_t> bytes(1 << 16);
+  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+  std::fclose(f);
+  Table fromMemory = test::DesignTable();
+  XLSImportFromMemory(fromMemory, bytes, NumberLocale{});
+  EXPECT_EQ(Cells(fromMemory), Cells(Import("cell_kinds.xls")));
+}
+
+}  // namespace
+}  // namespace velmaris
