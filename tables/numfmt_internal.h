@@ -97,8 +97,9 @@ Fixed RoundFixed(const Decimal& value, int places);
 // right) when `digits` (no leading zeros) fill them from the right: surplus
 // digits go to the leftmost one, '0' pads with a zero, '?' with a space, '#'
 // with nothing. With `grouping`, `separator` follows every digit whose place
-// value is 10^3k (k > 0).   masks "#,##0" -> "##0"+grouping, "1234567" ->
-// {"1,234,", "5", "6", "7"}... the caller concatenates.
+// value is 10^3k (k > 0).
+//   masks "##0", "1234567", grouping "," -> {"1,234,5", "6", "7"}
+//   masks "000", "7" -> {"0", "0", "7"};  masks "#", "" -> {""}
 std::vector<std::string> AssignInteger(const std::vector<char>& masks, std::string_view digits,
                                        bool grouping, std::string_view separator);
 

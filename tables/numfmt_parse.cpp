@@ -95,7 +95,7 @@ class SectionParser {
           Literal(s_.substr(i_));
           i_ = s_.size();
         } else {
-          Bracket(s_.substr(i_ + 1, end - i_ - 1), s_.substr(i_, end - i_ + 1));
+          Bracket(s_.substr(i_ + 1, end - i_ - 1));
           i_ = end + 1;
         }
         return;
@@ -171,8 +171,7 @@ class SectionParser {
   }
 
   // [Red], [Color10], [$€-402], [>100], [h], [mm], [ss], [DBNum1], ...
-  void Bracket(std::string_view inner, std::string_view raw) {
-    (void)raw;
+  void Bracket(std::string_view inner) {
     if (inner.empty()) return;
     if (inner[0] == '$') {
       const std::size_t dash = inner.find('-');
