@@ -105,6 +105,10 @@ TableGrid::TableGrid(QWidget* parent) : QTableView(parent), model_(new TableMode
   // timer.
   setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
   setTabKeyNavigation(false);
+  // Long texts are cut at the cell's edge, as on a classic grid; line breaks
+  // in a text still start new lines.
+  setWordWrap(false);
+  setTextElideMode(Qt::ElideNone);
   setCornerButtonEnabled(false);
   connect(model_, &QAbstractItemModel::modelReset, this, &TableGrid::applyTable);
   setDesign(50, 3, 64, 22);

@@ -2,6 +2,7 @@
 // in-place editing, Enter kept by the grid, texts of merged and missing
 // cells, loading and the current-row highlight.
 
+#include <QBuffer>
 #include <QDialog>
 #include <QDir>
 #include <QHeaderView>
@@ -288,6 +289,23 @@ class GridTest : public QObject {
     QTest::keyClick(h.grid, Qt::Key_Escape);
     QCOMPARE(pressed.count(), 0);
     QVERIFY(h.dialog.isVisible());
+
+    // Outside the grid the same key does press it.
+    h.other->setFocus();
+    QTest::keyClick(h.other, Qt::Key_Return);
+    QCOMPARE(pressed.count(), 1);
+  }
+
+  void tabCommitsTheEditAndLeavesTheGrid() {
+    Harness h;
+    QTest::keyClick(h.grid, '5');
+    QVERIFY(h.editor());
+    QTest::keyClick(h.editor(), Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(h.other));
+    QVERIFY(!h.editor());
+    QCOMPARE(h.grid->GetCellEx(0, 0), QStringLiteral("5"));
+    QCOMPARE(h.grid->currentIndex(), h.grid->model()->index(0, 0));
+    QVERIFY(h.clickRows.isEmpty());
   }
 
   void dragSelectsARangeButOnlyThePressClicks() {
@@ -378,6 +396,56 @@ class GridTest : public QObject {
     QCOMPARE(alignment & Qt::AlignVertical_Mask, Qt::AlignBottom);
     QVERIFY(h.grid->horizontalHeader()->isHidden());
     QVERIFY(h.grid->verticalHeader()->isHidden());
+  }
+
+  void loadingAgainForgetsTheFormerSizesAndSpans() {
+    Harness h;
+    velmaris::Table first = withHeading();
+    first.rowHeights[6] = 35;
+    h.model()->setTable(first);
+    h.model()->setTable(velmaris::Table::Design(10, 3, 50, 19));
+    QCOMPARE(h.grid->rowHeight(6), 19);
+    QCOMPARE(h.grid->columnWidth(2), 50);
+    QCOMPARE(h.grid->columnSpan(0, 0), 1);
+    QCOMPARE(h.grid->GetCellEx(1, 0), QString());
+  }
+
+  void picturesAreDrawnOverTheirMergedCells() {
+    Harness h;
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(red.save(&buffer, "PNG"));
+
+    velmaris::Table t = velmaris::Table::Design(10, 3, 64, 22);
+    velmaris::TablePicture picture;
+    picture.row = 2;
+    picture.col = 0;
+    picture.rows = 2;
+    picture.cols = 2;
+    picture.width = 100;
+    picture.height = 30;
+    picture.data.assign(png.begin(), png.end());
+    t.pictures.push_back(picture);
+    t.merged.push_back({2, 0, 2, 2});
+    velmaris::TablePicture broken = picture;
+    broken.row = 6;
+    broken.data = {0x89, 'P', 'N', 'G', 0, 1, 2};
+    t.pictures.push_back(broken);
+    t.merged.push_back({6, 0, 2, 2});
+    h.model()->setTable(t);
+
+    const QImage shown = h.grid->model()->index(2, 0).data(TableModel::PictureRole).value<QImage>();
+    QCOMPARE(shown.size(), QSize(100, 30));
+    QVERIFY(!h.grid->model()->index(6, 0).data(TableModel::PictureRole).isValid());
+    QCOMPARE(h.grid->columnSpan(6, 0), 2);  // a dropped picture keeps its merge
+
+    const QRect span = h.grid->visualRect(h.grid->model()->index(2, 0));
+    const QImage screen = h.grid->viewport()->grab().toImage();
+    QCOMPARE(screen.pixelColor(span.topLeft() + QPoint(90, 25)), QColor(Qt::red));
+    QVERIFY(screen.pixelColor(span.topLeft() + QPoint(110, 25)) != QColor(Qt::red));
   }
 
   void loadingASmallerTableKeepsTheCurrentCellInside() {
