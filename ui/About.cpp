@@ -1,6 +1,7 @@
-#include "About.h"
+#include "ui/About.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPalette>
 #include <QScreen>
 #include <QShowEvent>
@@ -57,6 +58,14 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent), ui_(new Ui::AboutForm
   white.setColor(QPalette::Window, Qt::white);
   setPalette(white);
   setAutoFillBackground(true);
+
+  // Sizes in pixels as 96 dpi gives them (10 points = 13 px, 8 points =
+  // 11 px), so the fixed layout holds whatever the screen's dpi.
+  for (QLabel* label : findChildren<QLabel*>()) {
+    QFont font = label->font();
+    font.setPixelSize(label == ui_->Label9 ? 11 : 13);
+    label->setFont(font);
+  }
 
   QPalette grey = ui_->Label9->palette();
   grey.setColor(QPalette::WindowText, QColor(109, 109, 109));
