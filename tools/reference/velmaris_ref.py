@@ -354,6 +354,37 @@ def pow10_working(n):
     return v
 
 
+def _round_int(n):
+    """A non-negative integer rounded to 64 significant bits, ties to even:
+    (M, k) with the result M * 2^k."""
+    b = n.bit_length()
+    if b <= 64:
+        return n, 0
+    s = b - 64
+    m, rem, half = n >> s, n & ((1 << s) - 1), 1 << (s - 1)
+    if rem > half or (rem == half and m & 1):
+        m += 1
+        if m == 1 << 64:
+            m, s = m >> 1, s + 1
+    return m, s
+
+
+def _accumulate(digits):
+    """m = m * 10 + d for each digit, both steps rounded to the working format
+    (integers kept as M * 2^k, which is what the Fraction arithmetic would
+    give, only faster for long digit strings)."""
+    m, k = 0, 0
+    for d in digits:
+        m, shift = _round_int(m * 10)
+        k += shift
+        if d and k < 5:  # from 2^5 on, d < half a unit in the last place
+            m, shift = _round_int((m << k) + d)
+            k = shift
+        if k > 16383 - 63:
+            raise e_overflow()
+    return Fraction(m << k)
+
+
 def str_to_float(text, sep):
     """Reads a field text; a working value, or EConvertError."""
     i, n = 0, len(text)
@@ -397,9 +428,7 @@ def str_to_float(text, sep):
         raise e_convert(text)
 
     try:
-        m = ZERO
-        for d in digits:
-            m = add(mul(m, Fraction(10)), Fraction(d))
+        m = _accumulate(digits)
         e = exponent - fraction_digits
         if e != 0 and not is_zero(m):
             a = abs(e)
