@@ -11,6 +11,9 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  if (!args.empty() && args[0] == "table") {
+    return velmaris::cli::RunTableCommand(std::vector<std::string>(args.begin() + 1, args.end()));
+  }
   std::ios::sync_with_stdio(false);
   bool help = !args.empty() && args[0] == "-h";
   for (const std::string& a : args) {
@@ -20,9 +23,6 @@ int main(int argc, char** argv) {
   if (help) {
     std::cout << velmaris::cli::HelpText() << std::flush;
     return 0;
-  }
-  if (!args.empty() && args[0] == "table") {
-    return velmaris::cli::RunTableCommand(std::vector<std::string>(args.begin() + 1, args.end()));
   }
   if (args.size() == 1 && args[0] == "--batch") return velmaris::cli::RunBatch(std::cin, std::cout);
   if (!args.empty() && args[0] == "--batch") {
