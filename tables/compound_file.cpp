@@ -59,16 +59,18 @@ class GErrorPtr {
   GError* e_ = nullptr;
 };
 
-// libgsf reports damage it works around as warnings on stderr; the import
-// reports damage as its own typed error, so those warnings are dropped.
+// libgsf reports damage it works around as warnings, and failed checks of
+// its arguments as criticals, on stderr; the import reports damage as its
+// own typed error, so those messages are dropped.
 void QuietLibgsf() {
   static std::once_flag once;
   std::call_once(once, [] {
+    constexpr auto kLevels = static_cast<GLogLevelFlags>(
+        G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO |
+        G_LOG_LEVEL_DEBUG);
     for (const char* domain : {"libgsf:msole", "libgsf"})
-      g_log_set_handler(domain,
-                        static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE |
-                                                    G_LOG_LEVEL_INFO | G_LOG_LEVEL_DEBUG),
-                        [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
+      g_log_set_handler(domain, kLevels, [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {},
+                        nullptr);
   });
 }
 
