@@ -8,7 +8,9 @@ Expected digits are those the calculators must show; the hexadecimal values
 were checked against tools/reference/velmaris_ref.py.
 """
 
+import json
 import os
+import select
 import subprocess
 import sys
 import unittest
@@ -151,6 +153,20 @@ class Batch(unittest.TestCase):
             with self.subTest(line=bad[:40]):
                 self.assertRegex(lines[2 * i], r'^\{"error":\{"class":"EUsage","message":"[^"]')
                 self.assertEqual(lines[2 * i + 1], ok_answer)
+
+    def test_each_response_is_flushed_before_the_next_line_is_read(self):
+        proc = subprocess.Popen([CLI, "--batch"], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        try:
+            for fields, text in ((["30"], "8.33"), (["45"], "12.5")):
+                proc.stdin.write(('{"calc":"degrees","fields":%s}\n' % json.dumps(fields)).encode())
+                proc.stdin.flush()
+                ready, _, _ = select.select([proc.stdout], [], [], 10)
+                self.assertTrue(ready, "no response while stdin is still open")
+                self.assertEqual(json.loads(proc.stdout.readline())["results"][0]["text"], text)
+        finally:
+            proc.stdin.close()
+            proc.wait(timeout=10)
+        self.assertEqual(proc.returncode, 0)
 
     def test_last_line_without_newline_is_answered(self):
         proc = run(["--batch"], b'{"calc":"single","fields":["10","20","30","5","15"]}')
