@@ -82,10 +82,12 @@ bool RecordReader::nextIs(std::uint16_t id) const {
 ContinuedCursor::ContinuedCursor(std::vector<std::span<const std::uint8_t>> parts)
     : parts_(std::move(parts)) {
   if (parts_.empty()) parts_.emplace_back();
+  for (const auto& p : parts_) total_ += p.size();
 }
 
 void ContinuedCursor::nextPart() {
   if (part_ + 1 >= parts_.size()) throw ShortData{};
+  partStart_ += parts_[part_].size();
   ++part_;
   pos_ = 0;
 }
@@ -115,11 +117,7 @@ void ContinuedCursor::skip(std::size_t n) {
   }
 }
 
-std::size_t ContinuedCursor::remaining() const {
-  std::size_t total = available();
-  for (std::size_t i = part_ + 1; i < parts_.size(); ++i) total += parts_[i].size();
-  return total;
-}
+std::size_t ContinuedCursor::remaining() const { return total_ - partStart_ - pos_; }
 
 void ContinuedCursor::chars(std::size_t cch, bool wide, std::u16string& out) {
   // Each character takes at least one byte, so this bounds the reservation.

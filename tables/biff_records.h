@@ -102,7 +102,9 @@ class ContinuedCursor {
 
   std::vector<std::span<const std::uint8_t>> parts_;
   std::size_t part_ = 0;
-  std::size_t pos_ = 0;
+  std::size_t pos_ = 0;        // in the current part
+  std::size_t partStart_ = 0;  // bytes in the parts before the current one
+  std::size_t total_ = 0;
 };
 
 // Collects a record and the CONTINUE records that follow it.

@@ -82,7 +82,8 @@ CellValue ValueOf(const SheetCell& c, const Sheet& sheet, const Globals& g) {
 
 // Lone LF and lone CR become CR LF; CR LF stays.
 std::string WithCrLf(std::string text) {
-  if (text.find_first_of("\r\n") == std::string::npos) return text;
+  if (std::none_of(text.begin(), text.end(), [](char ch) { return ch == '\r' || ch == '\n'; }))
+    return text;
   std::string out;
   out.reserve(text.size() + 8);
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -225,8 +226,12 @@ void FillTable(Table& t, const Sheet& sheet, const Globals& g, const NumberLocal
   CellFormats formats(sheet, g);
   for (const SheetCell& c : sheet.cells) {
     if (c.kind == SheetCell::Kind::Blank || merges.hidden(c.row, c.col)) continue;
-    const CellValue value = ValueOf(c, sheet, g);
     const std::string* code = formats.code(c);
+    if (!code && c.kind == SheetCell::Kind::SharedString) {  // the common case, without copies
+      t.setCell(c.row, c.col, WithCrLf(g.sst[c.string]));
+      continue;
+    }
+    const CellValue value = ValueOf(c, sheet, g);
     t.setCell(c.row, c.col,
               WithCrLf(code ? FormatCell(value, *code, locale, g.date1904)
                             : FormatGeneral(value, locale)));
