@@ -71,13 +71,13 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent), ui_(new Ui::AboutForm
   grey.setColor(QPalette::WindowText, QColor(109, 109, 109));
   ui_->Label9->setPalette(grey);
 
-  // The list labels share one centre line; keep it when the font makes a
-  // text wider or narrower than the box it was laid out for.
+  // The list and the credit lines share one centre line, 137 pixels from
+  // the left; each label is as wide as its text so none is cut off.
+  constexpr int kCentreLine = 137;
   for (QLabel* label : {ui_->Label6, ui_->Label7, ui_->Label8, ui_->Label12, ui_->Label13,
                         ui_->Label10, ui_->Label11, ui_->Label3, ui_->Label2, ui_->Label1}) {
-    const int centre = label->geometry().center().x();
     const int w = label->sizeHint().width();
-    label->setGeometry(centre - w / 2, label->y(), w, label->height());
+    label->setGeometry(kCentreLine - w / 2, label->y(), w, label->height());
     label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
   }
   // "v.3.0" keeps its right edge, the product name its left edge.
