@@ -21,7 +21,7 @@ from svgkit import Svg, f, outlined_text
 HERE = os.path.dirname(os.path.abspath(__file__))
 LOGO_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf"
 MAKER = "КАЛЕНОР"
-TEXT_FONT = "Tahoma, DejaVu Sans, sans-serif"
+TEXT_FONT = "Tahoma"
 CALCULATORS = [
     "Единична интерполация",
     "Четворна интерполация",
