@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -86,6 +87,23 @@ bool overlaps(const velmaris::MergedBlock& a, const velmaris::MergedBlock& b) {
          b.col < a.col + a.cols;
 }
 
+// The height most rows have: usually the sheet's default, but a sheet whose
+// every row carries its own equal height gets that one.
+//   rowHeights {19, 19, 40}, default 22 -> 19
+int commonRowHeight(const velmaris::Table& table) {
+  std::map<int, int> counts;
+  for (int h : table.rowHeights) ++counts[std::max(h, 1)];
+  int best = std::max(table.defaultRowHeight, 1);
+  int bestCount = 0;
+  for (const auto& [height, count] : counts) {
+    if (count > bestCount || (count == bestCount && height == table.defaultRowHeight)) {
+      best = height;
+      bestCount = count;
+    }
+  }
+  return best;
+}
+
 }  // namespace
 
 TableGrid::TableGrid(QWidget* parent) : QTableView(parent), model_(new TableModel(this)) {
@@ -142,14 +160,21 @@ void TableGrid::applyTable() {
   const int rows = table.rowCount();
   const int cols = table.colCount();
 
-  verticalHeader()->setDefaultSectionSize(std::max(table.defaultRowHeight, 1));
+  verticalHeader()->setDefaultSectionSize(commonRowHeight(table));
   horizontalHeader()->setDefaultSectionSize(std::max(table.defaultColWidth, 1));
-  // Per-row sizes only where they differ: a 65,536-row sheet of default rows
-  // costs nothing here.
-  for (int r = 0; r < rows && r < static_cast<int>(table.rowHeights.size()); ++r) {
-    const int height = std::max(table.rowHeights[static_cast<std::size_t>(r)], 1);
-    if (height != verticalHeader()->defaultSectionSize()) setRowHeight(r, height);
+  // Per-row sizes only where they differ from the common one. Each resize
+  // costs Qt a walk over every row, so a 65,536-row sheet must not need one
+  // per row; the view hears of the sizes once, at the end.
+  {
+    const QSignalBlocker quiet(verticalHeader());
+    const int common = verticalHeader()->defaultSectionSize();
+    for (int r = 0; r < rows && r < static_cast<int>(table.rowHeights.size()); ++r) {
+      const int height = std::max(table.rowHeights[static_cast<std::size_t>(r)], 1);
+      if (height != common) setRowHeight(r, height);
+    }
   }
+  updateGeometries();
+  viewport()->update();
   for (int c = 0; c < cols && c < static_cast<int>(table.colWidths.size()); ++c)
     setColumnWidth(c, std::max(table.colWidths[static_cast<std::size_t>(c)], 1));
 

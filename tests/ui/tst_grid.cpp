@@ -480,13 +480,17 @@ class GridTest : public QObject {
     velmaris::Table t = velmaris::Table::Design(65536, 10, 64, 17);
     for (int r = 0; r < t.rowCount(); ++r)
       for (int c = 0; c < t.colCount(); ++c) t.setCell(r, c, std::to_string(r * 10 + c));
+    // Every row with its own height, as some spreadsheet programs save them.
+    t.rowHeights.assign(65536, 20);
     t.rowHeights[65000] = 40;
     t.merged.push_back({65534, 0, 2, 10});
     h.model()->setTable(std::move(t));
 
     QCOMPARE(h.grid->model()->rowCount(), 65536);
-    QCOMPARE(h.grid->rowHeight(0), 17);
+    QCOMPARE(h.grid->rowHeight(0), 20);
+    QCOMPARE(h.grid->rowHeight(64999), 20);
     QCOMPARE(h.grid->rowHeight(65000), 40);
+    QCOMPARE(h.grid->rowHeight(65535), 20);
     QCOMPARE(h.grid->GetCellEx(9, 65533), QStringLiteral("655339"));
     QCOMPARE(h.grid->GetCellEx(9, 65535), QStringLiteral("655340"));
     h.grid->scrollToBottom();
