@@ -75,7 +75,7 @@ bool RecordReader::next(Record& record) {
 }
 
 bool RecordReader::nextIs(std::uint16_t id) const {
-  if (stream_.size() - pos_ < 4 || pos_ > stream_.size()) return false;
+  if (pos_ > stream_.size() || stream_.size() - pos_ < 4) return false;
   return (stream_[pos_] | (stream_[pos_ + 1] << 8)) == id;
 }
 

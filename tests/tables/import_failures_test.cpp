@@ -62,6 +62,12 @@ TEST(ImportFailure, DamagedOrUnsuitableFiles) {
       {"damaged_number.xls", "Damaged record NUMBER (0x0203) at offset 446"},
       {"damaged_length.xls", "Damaged record NUMBER (0x0203) at offset 4568"},
       {"damaged_boundsheet.xls", "Damaged record BOUNDSHEET (0x0085): no sheet at offset 999999"},
+      {"damaged_mulrk.xls", "Damaged record MULRK (0x00BD) at offset 464"},
+      {"damaged_colinfo.xls", "Damaged record COLINFO (0x007D) at offset 464"},
+      {"damaged_boolerr.xls", "Damaged record BOOLERR (0x0205) at offset 464"},
+      {"damaged_scl.xls", "Damaged record SCL (0x00A0) at offset 464"},
+      {"damaged_mergedcells.xls", "Damaged record MERGEDCELLS (0x00E5) at offset 464"},
+      {"damaged_formula.xls", "Damaged record FORMULA (0x0006) at offset 464"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fixture);
