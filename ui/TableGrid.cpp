@@ -266,12 +266,10 @@ void TableGrid::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TableGrid::mouseDoubleClickEvent(QMouseEvent* event) {
-  // The second press of a double click is not a click: it neither moves the
-  // current cell nor raises gridClick; on the current cell it opens the editor.
-  if (event->button() == Qt::LeftButton && state() != EditingState) {
-    const QModelIndex hit = indexAt(event->position().toPoint());
-    if (hit.isValid() && hit == currentIndex()) edit(hit);
-  }
+  // The second press of a double click is the double-click event and nothing
+  // else: it neither moves the current cell, nor opens the editor, nor raises
+  // gridClick. (Qt's own handling would treat it as a fresh press whenever it
+  // lands on another cell than the first press did.)
   event->accept();
 }
 

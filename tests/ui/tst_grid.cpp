@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <memory>
 
 #include "ui/TableGrid.h"
@@ -193,6 +194,19 @@ class GridTest : public QObject {
     h.send(QEvent::MouseButtonRelease, p, Qt::NoButton);
     QCOMPARE(h.clickRows, QList<int>({7}));
     QCOMPARE(h.grid->GetRowEx(), 7);
+    QVERIFY(!h.editor());
+  }
+
+  void doubleClickFromTheWindowSystemClicksOnce() {
+    // Through the window, as a real mouse: Qt makes the double click itself.
+    Harness h;
+    QWindow* window = h.dialog.windowHandle();
+    QVERIFY(window);
+    const QPoint p = h.grid->viewport()->mapTo(&h.dialog, h.cellCenter(6, 1));
+    QTest::mouseDClick(window, Qt::LeftButton, {}, p);
+    QCOMPARE(h.clickRows, QList<int>({6}));
+    QTest::mouseClick(window, Qt::LeftButton, {}, h.grid->viewport()->mapTo(&h.dialog, h.cellCenter(9, 0)));
+    QCOMPARE(h.clickRows, QList<int>({6, 9}));
   }
 
   void doubleClickOnAnotherCellDoesNotMoveTheCurrentCell() {
