@@ -92,6 +92,7 @@ class GridTest : public QObject {
  private slots:
   void startsOnFirstRow() {
     Harness h;
+    QVERIFY(h.ready);
     QCOMPARE(h.grid->GetRowEx(), 0);
     QCOMPARE(h.grid->currentIndex(), h.grid->model()->index(0, 0));
   }
@@ -109,6 +110,7 @@ class GridTest : public QObject {
 
   void pressClicksAtThePressNotAtTheRelease() {
     Harness h;
+    QVERIFY(h.ready);
     h.press(3, 0);
     QCOMPARE(h.clickRows, QList<int>({3}));
     QTest::mouseRelease(h.grid->viewport(), Qt::LeftButton, {}, h.cellCenter(3, 0));
@@ -117,6 +119,7 @@ class GridTest : public QObject {
 
   void pressShrinksSelectionToTheCell() {
     Harness h;
+    QVERIFY(h.ready);
     h.grid->selectAll();
     h.click(2, 2);
     QCOMPARE(h.grid->selectionModel()->selectedIndexes(),
@@ -125,6 +128,7 @@ class GridTest : public QObject {
 
   void otherButtonsAndEmptyAreaDoNotClick() {
     Harness h;
+    QVERIFY(h.ready);
     h.grid->setDesign(2, 2, 40, 22);  // leaves empty viewport below and right
     QTest::mousePress(h.grid->viewport(), Qt::RightButton, {}, h.cellCenter(1, 1));
     QTest::mouseRelease(h.grid->viewport(), Qt::RightButton, {}, h.cellCenter(1, 1));
@@ -160,6 +164,7 @@ class GridTest : public QObject {
     QFETCH(int, rowAfter);
     QFETCH(int, colAfter);
     Harness h;
+    QVERIFY(h.ready);
     h.grid->setCurrentIndex(h.grid->model()->index(row, col));
     QTest::keyClick(h.grid, Qt::Key(key));
     QCOMPARE(h.clickRows.size(), clicks);
@@ -169,6 +174,7 @@ class GridTest : public QObject {
 
   void pageDownClicksWithTheNewRow() {
     Harness h;
+    QVERIFY(h.ready);
     QTest::keyClick(h.grid, Qt::Key_PageDown);
     QCOMPARE(h.clickRows.size(), 1);
     QVERIFY(h.clickRows.front() > 1);
@@ -177,6 +183,7 @@ class GridTest : public QObject {
 
   void pressOnCurrentCellOpensEditorAndClicksOnce() {
     Harness h;
+    QVERIFY(h.ready);
     h.click(2, 1);
     QVERIFY(!h.editor());
     h.click(2, 1);
@@ -187,6 +194,7 @@ class GridTest : public QObject {
   void secondPressOfDoubleClickDoesNotClick() {
     // Qt delivers a double click as press, release, double-click, release.
     Harness h;
+    QVERIFY(h.ready);
     const QPoint p = h.cellCenter(7, 0);
     h.send(QEvent::MouseButtonPress, p, Qt::LeftButton);
     h.send(QEvent::MouseButtonRelease, p, Qt::NoButton);
@@ -200,6 +208,7 @@ class GridTest : public QObject {
   void doubleClickFromTheWindowSystemClicksOnce() {
     // Through the window, as a real mouse: Qt makes the double click itself.
     Harness h;
+    QVERIFY(h.ready);
     QWindow* window = h.dialog.windowHandle();
     QVERIFY(window);
     const QPoint p = h.grid->viewport()->mapTo(&h.dialog, h.cellCenter(6, 1));
@@ -212,6 +221,7 @@ class GridTest : public QObject {
   void doubleClickOnAnotherCellDoesNotMoveTheCurrentCell() {
     // A second press that lands in the next cell is still no click.
     Harness h;
+    QVERIFY(h.ready);
     h.send(QEvent::MouseButtonPress, h.cellCenter(1, 0), Qt::LeftButton);
     h.send(QEvent::MouseButtonRelease, h.cellCenter(1, 0), Qt::NoButton);
     h.send(QEvent::MouseButtonDblClick, h.cellCenter(2, 0), Qt::LeftButton);
@@ -222,6 +232,7 @@ class GridTest : public QObject {
 
   void typingAndEnterEditWithoutClicking() {
     Harness h;
+    QVERIFY(h.ready);
     h.grid->setCurrentIndex(h.grid->model()->index(5, 2));
     QTest::keyClick(h.grid, '3');  // opens the editor with the typed character
     QLineEdit* editor = h.editor();
@@ -237,6 +248,7 @@ class GridTest : public QObject {
 
   void enterOpensTheEditorAndEscapeAbandonsIt() {
     Harness h;
+    QVERIFY(h.ready);
     h.grid->setCurrentIndex(h.grid->model()->index(1, 0));
     h.model()->setData(h.grid->model()->index(1, 0), QStringLiteral("стар"));
     QTest::keyClick(h.grid, Qt::Key_Return);
@@ -253,6 +265,7 @@ class GridTest : public QObject {
 
   void movingAwayCommitsTheEditThenClicks() {
     Harness h;
+    QVERIFY(h.ready);
     QTest::keyClick(h.grid, '7');
     QVERIFY(h.editor());
     QTest::keyClick(h.editor(), Qt::Key_Down);
@@ -268,6 +281,7 @@ class GridTest : public QObject {
 
   void enterNeverReachesTheWindow() {
     Harness h;
+    QVERIFY(h.ready);
     QSignalSpy pressed(h.defaultButton, &QPushButton::clicked);
     auto* shortcut = new QShortcut(QKeySequence(Qt::Key_Return), &h.dialog);
     QSignalSpy fired(shortcut, &QShortcut::activated);
@@ -295,6 +309,7 @@ class GridTest : public QObject {
 
   void enterDoesNotPressDefaultButtonOfADialog() {
     Harness h;
+    QVERIFY(h.ready);
     QSignalSpy pressed(h.defaultButton, &QPushButton::clicked);
     QTest::keyClick(h.grid, Qt::Key_Return);
     QVERIFY(h.editor());
@@ -312,6 +327,7 @@ class GridTest : public QObject {
 
   void tabCommitsTheEditAndLeavesTheGrid() {
     Harness h;
+    QVERIFY(h.ready);
     QTest::keyClick(h.grid, '5');
     QVERIFY(h.editor());
     QTest::keyClick(h.editor(), Qt::Key_Tab);
@@ -324,6 +340,7 @@ class GridTest : public QObject {
 
   void dragSelectsARangeButOnlyThePressClicks() {
     Harness h;
+    QVERIFY(h.ready);
     h.send(QEvent::MouseButtonPress, h.cellCenter(1, 0), Qt::LeftButton);
     h.send(QEvent::MouseMove, h.cellCenter(3, 1), Qt::LeftButton);
     h.send(QEvent::MouseMove, h.cellCenter(4, 2), Qt::LeftButton);
@@ -336,6 +353,7 @@ class GridTest : public QObject {
 
   void scrollingDoesNotClick() {
     Harness h;
+    QVERIFY(h.ready);
     h.grid->setDesign(500, 3, 64, 22);
     QScrollBar* bar = h.grid->verticalScrollBar();
     QWheelEvent wheel(QPointF(20, 20), h.grid->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(),
@@ -368,12 +386,14 @@ class GridTest : public QObject {
     QFETCH(int, row);
     QFETCH(QString, text);
     Harness h;
+    QVERIFY(h.ready);
     h.model()->setTable(withHeading());
     QCOMPARE(h.grid->GetCellEx(col, row), text);
   }
 
   void twoColumnTableHasNoFactorColumn() {
     Harness h;
+    QVERIFY(h.ready);
     velmaris::Table t = velmaris::Table::Design(5, 2, 64, 22);
     t.setCell(1, 0, "m");
     t.setCell(1, 1, "1000");
@@ -386,6 +406,7 @@ class GridTest : public QObject {
 
   void loadingKeepsTheCurrentCellAndAppliesTheLayout() {
     Harness h;
+    QVERIFY(h.ready);
     h.click(3, 1);
     h.clickRows.clear();
     velmaris::Table t = withHeading();
@@ -414,6 +435,7 @@ class GridTest : public QObject {
 
   void loadingAgainForgetsTheFormerSizesAndSpans() {
     Harness h;
+    QVERIFY(h.ready);
     velmaris::Table first = withHeading();
     first.rowHeights[6] = 35;
     h.model()->setTable(first);
@@ -426,6 +448,7 @@ class GridTest : public QObject {
 
   void picturesAreDrawnOverTheirMergedCells() {
     Harness h;
+    QVERIFY(h.ready);
     QImage red(8, 8, QImage::Format_RGB32);
     red.fill(Qt::red);
     QByteArray png;
@@ -464,6 +487,7 @@ class GridTest : public QObject {
 
   void loadingASmallerTableKeepsTheCurrentCellInside() {
     Harness h;
+    QVERIFY(h.ready);
     h.click(40, 2);
     h.model()->setTable(velmaris::Table::Design(12, 2, 64, 22));
     QCOMPARE(h.grid->currentIndex(), h.grid->model()->index(11, 1));
@@ -471,6 +495,7 @@ class GridTest : public QObject {
 
   void currentRowIsPaintedInTheHighlightColour() {
     Harness h;
+    QVERIFY(h.ready);
     const QColor highlight(0xB9, 0xD1, 0xEA);
     auto colourAt = [&](int row, int col) {
       return h.grid->viewport()->grab().toImage().pixelColor(h.cellCenter(row, col));
@@ -491,6 +516,7 @@ class GridTest : public QObject {
 
   void loadsAndScrollsASheetOf65536Rows() {
     Harness h;
+    QVERIFY(h.ready);
     velmaris::Table t = velmaris::Table::Design(65536, 10, 64, 17);
     for (int r = 0; r < t.rowCount(); ++r)
       for (int c = 0; c < t.colCount(); ++c) t.setCell(r, c, std::to_string(r * 10 + c));
@@ -517,6 +543,7 @@ class GridTest : public QObject {
 
   void failedImportLeavesTheGridAsItWas() {
     Harness h;
+    QVERIFY(h.ready);
     h.model()->setTable(withHeading());
     h.click(2, 0);
     try {
@@ -536,6 +563,7 @@ class GridTest : public QObject {
   void importedTableIsShownWithItsSizesAndBottomAligned() {
     // data.xls is the bundled unit table, in the tests' working folder.
     Harness h;
+    QVERIFY(h.ready);
     h.grid->importFile("data.xls", velmaris::NumberLocale{U',', U' '});
     const velmaris::Table& t = h.grid->table();
     QVERIFY(t.rowCount() > 1);
