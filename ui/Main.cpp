@@ -69,6 +69,7 @@ TForm1::TForm1(TApplication& app, QWidget* parent)
                      {ui_->AdvTabSheet6, ui_->BitBtn2},     {ui_->AdvTabSheet7, ui_->BitBtn14}};
   for (QPushButton* button : std::as_const(defaultButtons_)) button->setDefault(true);
   wireHandlers();
+  setTabOrder();
 
   // The splash comes up as the layout finishes loading, before the imports.
   (new TSplash(this))->FadeIn();
@@ -95,6 +96,39 @@ void TForm1::wireHandlers() {
   on(ui_->BitBtn10, &QPushButton::clicked, &TForm1::BitBtn10Click);
   on(ui_->CheckBox3, &QCheckBox::clicked, &TForm1::CheckBox3Click);
   on(ui_->BitBtn11, &QPushButton::clicked, &TForm1::BitBtn11Click);
+}
+
+// Tab visits "За програмата", "Изход", the tab strip, the shown page's
+// controls in the page's order, then "Отгоре". Set here rather than in the
+// layout: the pages' controls are descendants of the tab control, which Qt's
+// tab-order rules treat as one compound stop whose focus proxy is the strip.
+// So the tab control is made no stop at all, and the strip a stop of its own.
+void TForm1::setTabOrder() {
+  QWidget* strip = ui_->AdvPageControl1->tabBar();
+  ui_->AdvPageControl1->setFocusProxy(nullptr);
+  ui_->AdvPageControl1->setFocusPolicy(Qt::NoFocus);
+  strip->setFocusPolicy(Qt::StrongFocus);  // a click on a tab focuses the strip, as on Windows
+  const QList<QWidget*> chain{
+      ui_->BitBtn10, ui_->BitBtn11, strip,
+      // single interpolation
+      ui_->y1_Edit, ui_->y4_Edit, ui_->y2_Edit, ui_->out1_Edit, ui_->y3_Edit, ui_->y5_Edit,
+      ui_->Run1_BitBtn,
+      // fourfold interpolation
+      ui_->x1_Edit, ui_->x2_Edit, ui_->x3_Edit, ui_->x4_Edit, ui_->x5_Edit, ui_->x6_Edit,
+      ui_->x7_Edit, ui_->x8_Edit, ui_->x9_Edit, ui_->x10_Edit, ui_->x11_Edit, ui_->x12_Edit,
+      ui_->x13_Edit, ui_->x14_Edit, ui_->x15_Edit, ui_->run3_BitBtn,
+      // quadratic equation
+      ui_->a_Edit, ui_->b_Edit, ui_->c_Edit, ui_->z1_Edit, ui_->z2_Edit, ui_->U_BitBtn,
+      // unit converter
+      ui_->AdvStringGrid1, ui_->BitBtn13, ui_->in_Edit, ui_->out_Edit, ui_->CheckBox1,
+      // slope converter
+      ui_->BitBtn2, ui_->arc_Edit, ui_->s_Edit, ui_->h_Edit, ui_->i_Edit,
+      // degrees to percent
+      ui_->Edit3, ui_->Edit4, ui_->BitBtn14,
+      // volumetric weights
+      ui_->AdvStringGrid2,
+      ui_->CheckBox3};
+  for (qsizetype i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
 void TForm1::FormCreate() {

@@ -161,3 +161,11 @@ void PageControl::resizeEvent(QResizeEvent* event) {
   bar_->updateGeometry();
   QTabWidget::resizeEvent(event);
 }
+
+void PageControl::tabInserted(int index) {
+  QTabWidget::tabInserted(index);
+  if (QWidget* page = widget(index)) {
+    page->setAutoFillBackground(true);
+    page->setBackgroundRole(QPalette::Window);
+  }
+}

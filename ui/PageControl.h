@@ -54,6 +54,9 @@ class PageControl : public QTabWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  // Pages are painted in the window colour (button face), not in the lighter
+  // panel colour the style gives the tab widget's frame.
+  void tabInserted(int index) override;
 
  private:
   WrappingTabBar* bar_;

@@ -1,0 +1,469 @@
+// The main window driven as a user drives it: the calculators' default
+// texts, errors midway, the error dialog, the square root's domain box, a
+// comma locale, the exit question, stay on top, and the keyboard.
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QWindow>
+#include <QtTest>
+
+#include "calc/numtext.h"
+#include "calc/unit.h"
+#include "support/DialogDriver.h"
+#include "support/TestMain.h"
+#include "support/WindowFixture.h"
+#include "ui/About.h"
+#include "ui/TableGrid.h"
+
+using velmaris::testing::App;
+using velmaris::testing::Control;
+using velmaris::testing::DialogDriver;
+using velmaris::testing::SeenBox;
+using velmaris::testing::ShowPage;
+
+using Texts = QList<QPair<QString, QString>>;  // (box, text) in order
+Q_DECLARE_METATYPE(Texts)
+
+class TestMain : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<DialogDriver> dialogs_;
+  std::unique_ptr<TForm1> form_;
+
+  QLineEdit* edit(const QString& name) { return Control<QLineEdit>(form_.get(), name); }
+  QPushButton* button(const QString& name) { return Control<QPushButton>(form_.get(), name); }
+  QTabWidget* pages() { return Control<QTabWidget>(form_.get(), QStringLiteral("AdvPageControl1")); }
+  QWidget* tabStrip() { return Control(form_.get(), "AdvPageControlTabs"); }
+
+  void setTexts(const Texts& texts) {
+    for (const auto& [name, text] : texts) {
+      QLineEdit* box = edit(name);
+      QVERIFY2(box, qPrintable(name));
+      box->setText(text);
+    }
+  }
+  void compareTexts(const Texts& texts) {
+    for (const auto& [name, text] : texts) {
+      QLineEdit* box = edit(name);
+      QVERIFY2(box, qPrintable(name));
+      QCOMPARE(box->text(), text);
+    }
+  }
+  void click(const QString& name) {
+    QPushButton* b = button(name);
+    QVERIFY2(b && b->isVisible(), qPrintable(name));
+    QTest::mouseClick(b, Qt::LeftButton);
+  }
+  void focusAndPressEnter(QWidget* w, Qt::Key key = Qt::Key_Return) {
+    w->setFocus(Qt::OtherFocusReason);
+    QVERIFY2(QApplication::focusWidget() == w, qPrintable(w->objectName()));
+    QTest::keyClick(w, key);
+  }
+
+ private slots:
+  void initTestCase() { velmaris::testing::InstallQuietMessageHandler(); }
+
+  void init() {
+    App().UseLocale(QLocale::c());
+    dialogs_ = std::make_unique<DialogDriver>();
+    form_ = velmaris::testing::OpenMainWindow();
+    QVERIFY2(form_->isActiveWindow(), QApplication::activeWindow() ? qPrintable(QApplication::activeWindow()->objectName()) : "none");
+  }
+
+  void cleanup() {
+    form_.reset();
+    QCOMPARE(dialogs_->unexpected(), QStringList());
+    QCOMPARE(dialogs_->pending(), 0);
+    dialogs_.reset();
+  }
+
+  void pagesInOrderWithTheirCaptions() {
+    const QStringList names{"AdvTabSheet1", "AdvTabSheet2",  "AdvTabSheet3",  "AdvTabSheet5",
+                            "AdvTabSheet6", "AdvTabSheet7",  "AdvTabSheet8",  "AdvTabSheet4",
+                            "AdvTabSheet9", "AdvTabSheet10", "AdvTabSheet11", "AdvTabSheet12"};
+    const QStringList captions{"Единична интерполация", "Четворна интерполация",
+                               "Квадратно уравнение",   "Конвертор на единици",
+                               "Конвертор за наклон",   "Градус в %",
+                               "Обемни тегла",          "Градус в %(графика)",
+                               "Тригонометрия1",        "Тригонометрия2",
+                               "Тригонометрия3",        "Load distr"};
+    QCOMPARE(pages()->count(), 12);
+    for (int i = 0; i < 12; ++i) {
+      QCOMPARE(pages()->widget(i)->objectName(), names[i]);
+      QCOMPARE(pages()->tabText(i), captions[i]);
+    }
+    QCOMPARE(pages()->currentIndex(), 0);
+    QCOMPARE(form_->windowTitle(), QStringLiteral("Велмарис+"));
+    QCOMPARE(form_->size(), QSize(484, 491));
+    QCOMPARE(form_->minimumSize(), form_->maximumSize());
+    QVERIFY(!(form_->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(!edit("p1_Edit")->isVisible());
+    QVERIFY(!edit("p2_Edit")->isVisible());
+  }
+
+  void defaultTexts_data() {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<Texts>("results");
+    QTest::newRow("single") << "AdvTabSheet1" << "Run1_BitBtn" << Texts{{"out1_Edit", "10"}};
+    QTest::newRow("fourfold") << "AdvTabSheet2" << "run3_BitBtn"
+                              << Texts{{"x6_Edit", "149"},    {"x9_Edit", "146.5"},
+                                       {"x11_Edit", "140"},   {"x14_Edit", "137.5"},
+                                       {"p1_Edit", "143.25"}, {"p2_Edit", "143.25"},
+                                       {"x10_Edit", "143.25"}};
+    QTest::newRow("quadratic") << "AdvTabSheet3" << "U_BitBtn"
+                               << Texts{{"z1_Edit", "-0.183"}, {"z2_Edit", "-6.817"}};
+    QTest::newRow("slope") << "AdvTabSheet6" << "BitBtn2"
+                           << Texts{{"i_Edit", "60"}, {"arc_Edit", "30.96"}};
+    QTest::newRow("degrees") << "AdvTabSheet7" << "BitBtn14" << Texts{{"Edit4", "8.33"}};
+  }
+  void defaultTexts() {
+    QFETCH(QString, page);
+    QFETCH(QString, button);
+    QFETCH(Texts, results);
+    ShowPage(form_.get(), page);
+    for (const auto& [name, text] : results) QCOMPARE(edit(name)->text(), QString());
+    click(button);
+    compareTexts(results);
+  }
+
+  // An error ends the handler at the failing step: what was written before
+  // stays, the rest keep their texts; the dialog shows the message with its
+  // full stop; afterwards the same button works again.
+  void errorEndsTheRunMidway_data() {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<Texts>("inputs");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<Texts>("after");
+    QTest::addColumn<Texts>("mended");  // inputs put right, then the button again
+    QTest::addColumn<Texts>("results");
+    QTest::newRow("fourfold, equal top corners")
+        << "AdvTabSheet2" << "run3_BitBtn" << Texts{{"x7_Edit", "153"}}
+        << "Invalid floating point operation."
+        << Texts{{"x6_Edit", "153"},  {"x9_Edit", "146.5"}, {"x11_Edit", "144"},
+                 {"x14_Edit", "137.5"}, {"p1_Edit", "old"},  {"p2_Edit", "old"},
+                 {"x10_Edit", "old"}}
+        << Texts{{"x7_Edit", "145"}} << Texts{{"x10_Edit", "143.25"}};
+    QTest::newRow("single, equal arguments")
+        << "AdvTabSheet1" << "Run1_BitBtn" << Texts{{"y3_Edit", "10"}}
+        << "Floating point division by zero." << Texts{{"out1_Edit", "old"}}
+        << Texts{{"y3_Edit", "30"}} << Texts{{"out1_Edit", "10"}};
+    QTest::newRow("quadratic, bad b and c")
+        << "AdvTabSheet3" << "U_BitBtn" << Texts{{"b_Edit", "abc"}, {"c_Edit", "x"}}
+        << "'abc' is not a valid floating point value."
+        << Texts{{"z1_Edit", "old"}, {"z2_Edit", "old"}}
+        << Texts{{"b_Edit", "28"}, {"c_Edit", "5"}} << Texts{{"z1_Edit", "-0.183"}};
+    QTest::newRow("slope, no rise and no run")
+        << "AdvTabSheet6" << "BitBtn2" << Texts{{"h_Edit", "0"}, {"s_Edit", "0"}}
+        << "Invalid floating point operation."
+        << Texts{{"i_Edit", "old"}, {"arc_Edit", "old"}}
+        << Texts{{"h_Edit", "3"}, {"s_Edit", "5"}} << Texts{{"arc_Edit", "30.96"}};
+    QTest::newRow("degrees beyond a double")
+        << "AdvTabSheet7" << "BitBtn14" << Texts{{"Edit3", "1e400"}} << "Floating point overflow."
+        << Texts{{"Edit4", "old"}} << Texts{{"Edit3", "30"}} << Texts{{"Edit4", "8.33"}};
+  }
+  void errorEndsTheRunMidway() {
+    QFETCH(QString, page);
+    QFETCH(QString, button);
+    QFETCH(Texts, inputs);
+    QFETCH(QString, message);
+    QFETCH(Texts, after);
+    QFETCH(Texts, mended);
+    QFETCH(Texts, results);
+    ShowPage(form_.get(), page);
+    for (const auto& [name, text] : after) edit(name)->setText(QStringLiteral("old"));
+    setTexts(inputs);
+    SeenBox seen;
+    dialogs_->expectBox(&seen);
+    click(button);
+    QCOMPARE(dialogs_->pending(), 0);
+    QCOMPARE(seen.caption, App().Title());
+    QCOMPARE(seen.text, message);
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QCOMPARE(seen.buttons, QStringList{"OK"});
+    QCOMPARE(seen.modality, Qt::ApplicationModal);
+    QCOMPARE(seen.owner, form_.get());
+    compareTexts(after);
+    QVERIFY(form_->isVisible());
+
+    setTexts(mended);
+    click(button);
+    compareTexts(results);
+  }
+
+  void domainErrorBoxTwiceThenNan() {
+    ShowPage(form_.get(), "AdvTabSheet3");
+    setTexts({{"a_Edit", "1"}, {"b_Edit", "0"}, {"c_Edit", "1"}});
+    SeenBox first;
+    SeenBox second;
+    QString z1WhileSecondBox;
+    dialogs_->expectBox(&first);
+    dialogs_->expect([&](QWidget* modal) {
+      z1WhileSecondBox = edit("z1_Edit")->text();
+      second = velmaris::testing::Describe(qobject_cast<QMessageBox*>(modal));
+      velmaris::testing::Press(qobject_cast<QMessageBox*>(modal), "OK");
+    });
+    click("U_BitBtn");
+    QCOMPARE(dialogs_->pending(), 0);
+    for (const SeenBox& seen : {first, second}) {
+      QCOMPARE(seen.caption, QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+      QCOMPARE(seen.text, QStringLiteral("sqrt: DOMAIN error"));
+      QCOMPARE(seen.icon, QMessageBox::Critical);
+      QCOMPARE(seen.buttons, QStringList{"OK"});
+      QCOMPARE(seen.modality, Qt::ApplicationModal);
+    }
+    QCOMPARE(z1WhileSecondBox, QString());  // results are written after both roots
+    compareTexts({{"z1_Edit", "NAN"}, {"z2_Edit", "NAN"}});
+  }
+
+  void commaLocale() {
+    App().UseLocale(QLocale(QLocale::Bulgarian, QLocale::Bulgaria));
+    QCOMPARE(App().DecimalSeparator(), U',');
+    ShowPage(form_.get(), "AdvTabSheet2");
+    click("run3_BitBtn");
+    compareTexts({{"x9_Edit", "146,5"}, {"x14_Edit", "137,5"}, {"x10_Edit", "143,25"}});
+
+    ShowPage(form_.get(), "AdvTabSheet1");
+    setTexts({{"y2_Edit", "15,5"}});
+    click("Run1_BitBtn");
+    compareTexts({{"out1_Edit", "7,75"}});
+
+    SeenBox seen;
+    dialogs_->expectBox(&seen);
+    setTexts({{"y2_Edit", "15.5"}});
+    click("Run1_BitBtn");
+    QCOMPARE(seen.text, QStringLiteral("'15.5' is not a valid floating point value."));
+
+    // A locale change reported by the system brings back the system's separator.
+    QEvent change(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(&App(), &change);
+    QCOMPARE(App().DecimalSeparator(),
+             QLocale::system().decimalPoint().isEmpty()
+                 ? U'.'
+                 : char32_t(QLocale::system().decimalPoint().toUcs4().front()));
+  }
+
+  void exitQuestion() {
+    const auto before = velmaris::testing::EditTexts(form_.get());
+    SeenBox seen;
+    dialogs_->expectBox(&seen, "&No");
+    click("BitBtn11");
+    QCOMPARE(dialogs_->pending(), 0);
+    QCOMPARE(seen.caption, QStringLiteral("Confirm"));
+    QCOMPARE(seen.text, QStringLiteral("Изход?"));
+    QCOMPARE(seen.buttons, (QStringList{"&Yes", "&No"}));
+    QCOMPARE(seen.defaultButton, QStringLiteral("&Yes"));
+    QCOMPARE(seen.escapeButton, QStringLiteral("&No"));
+    QCOMPARE(seen.modality, Qt::ApplicationModal);
+    QVERIFY(form_->isVisible());
+    QCOMPARE(velmaris::testing::EditTexts(form_.get()), before);
+
+    dialogs_->expect([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+    click("BitBtn11");
+    QCOMPARE(dialogs_->pending(), 0);
+    QVERIFY(form_->isVisible());
+
+    dialogs_->expectBox(&seen, "&Yes");
+    click("BitBtn11");
+    QCOMPARE(dialogs_->pending(), 0);
+    QVERIFY(!form_->isVisible());
+  }
+
+  void closingByTheTitleBarAsksNothing() {
+    QVERIFY(form_->close());
+    QVERIFY(!form_->isVisible());
+  }
+
+  void stayOnTopInPlace() {
+    auto* onTop = Control<QCheckBox>(form_.get(), "CheckBox3");
+    QVERIFY(!onTop->isChecked());
+    QVERIFY(!(form_->windowFlags() & Qt::WindowStaysOnTopHint));
+    const WId native = form_->winId();
+    const QPoint place = form_->pos();
+    QTest::mouseClick(onTop, Qt::LeftButton);
+    QVERIFY(onTop->isChecked());
+    QVERIFY(form_->windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(form_->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+    QCOMPARE(form_->winId(), native);
+    QCOMPARE(form_->pos(), place);
+    QVERIFY(form_->isVisible());
+    QTest::mouseClick(onTop, Qt::LeftButton);
+    QVERIFY(!(form_->windowFlags() & Qt::WindowStaysOnTopHint));
+    QVERIFY(!(form_->windowHandle()->flags() & Qt::WindowStaysOnTopHint));
+    QCOMPARE(form_->winId(), native);
+    QVERIFY(form_->isVisible());
+  }
+
+  void aboutWindowIsModal() {
+    QString shown;
+    dialogs_->expect([&](QWidget* modal) {
+      shown = QString::fromLatin1(modal->metaObject()->className());
+      QVERIFY(modal->isModal());
+      static_cast<QDialog*>(modal)->done(QDialog::Accepted);
+    });
+    click("BitBtn10");
+    QCOMPARE(dialogs_->pending(), 0);
+    QCOMPARE(shown, QStringLiteral("TAboutForm"));
+    QCOMPARE(form_->aboutForm()->parentWidget(), form_.get());
+  }
+
+  void noControlHasTheFocusAtOpen() {
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY2(!focus || focus == form_.get(), focus ? qPrintable(focus->objectName()) : "");
+    QTest::keyClick(form_.get(), Qt::Key_Return);
+    QCOMPARE(edit("out1_Edit")->text(), QString());
+  }
+
+  // Enter presses the shown page's calculate button from edit boxes, the tab
+  // strip and check boxes; a focused push button takes Enter itself.
+  void enterOnEachPage_data() {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("focus");  // "tabs" for the tab strip
+    QTest::addColumn<Texts>("results");  // empty: nothing may change
+    QTest::newRow("single, input box") << "AdvTabSheet1" << "y2_Edit" << Texts{{"out1_Edit", "10"}};
+    QTest::newRow("single, tab strip") << "AdvTabSheet1" << "tabs" << Texts{{"out1_Edit", "10"}};
+    QTest::newRow("single, check box") << "AdvTabSheet1" << "CheckBox3" << Texts{{"out1_Edit", "10"}};
+    QTest::newRow("single, its button") << "AdvTabSheet1" << "Run1_BitBtn" << Texts{{"out1_Edit", "10"}};
+    QTest::newRow("fourfold") << "AdvTabSheet2" << "x15_Edit" << Texts{{"x10_Edit", "143.25"}};
+    QTest::newRow("quadratic, result box") << "AdvTabSheet3" << "z2_Edit" << Texts{{"z1_Edit", "-0.183"}};
+    QTest::newRow("units: its button does nothing") << "AdvTabSheet5" << "in_Edit" << Texts{};
+    QTest::newRow("units, check box") << "AdvTabSheet5" << "CheckBox1" << Texts{};
+    QTest::newRow("slope") << "AdvTabSheet6" << "h_Edit" << Texts{{"arc_Edit", "30.96"}};
+    QTest::newRow("degrees") << "AdvTabSheet7" << "Edit3" << Texts{{"Edit4", "8.33"}};
+    for (const char* page : {"AdvTabSheet8", "AdvTabSheet4", "AdvTabSheet9", "AdvTabSheet10",
+                             "AdvTabSheet11", "AdvTabSheet12"})
+      QTest::newRow(page) << page << "tabs" << Texts{};
+  }
+  void enterOnEachPage() {
+    QFETCH(QString, page);
+    QFETCH(QString, focus);
+    QFETCH(Texts, results);
+    ShowPage(form_.get(), page);
+    QWidget* target = focus == "tabs" ? tabStrip() : Control(form_.get(), focus);
+    QVERIFY(target);
+    const auto before = velmaris::testing::EditTexts(form_.get());
+    focusAndPressEnter(target);
+    QCOMPARE(pages()->currentWidget()->objectName(), page);
+    if (results.isEmpty()) {
+      QCOMPARE(velmaris::testing::EditTexts(form_.get()), before);
+    } else {
+      compareTexts(results);
+    }
+  }
+
+  void keypadEnterToo() {
+    focusAndPressEnter(edit("y1_Edit"), Qt::Key_Enter);
+    QCOMPARE(edit("out1_Edit")->text(), QStringLiteral("10"));
+  }
+
+  void enterOnAFocusedButtonPressesThatButton() {
+    SeenBox seen;
+    dialogs_->expectBox(&seen, "&No");
+    focusAndPressEnter(button("BitBtn11"));
+    QCOMPARE(seen.text, QStringLiteral("Изход?"));
+    QCOMPARE(edit("out1_Edit")->text(), QString());
+  }
+
+  void escapeDoesNothing() {
+    edit("y1_Edit")->setFocus();
+    QTest::keyClick(edit("y1_Edit"), Qt::Key_Escape);
+    QVERIFY(form_->isVisible());
+    QCOMPARE(edit("out1_Edit")->text(), QString());
+  }
+
+  void ctrlTabCyclesPagesWithWrap() {
+    edit("y1_Edit")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(pages()->currentIndex(), 11);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(pages()->currentIndex(), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(pages()->currentIndex(), 1);
+  }
+
+  void tabVisitsTheControlsInOrder() {
+    const QStringList order{"BitBtn10", "BitBtn11", "tabs",      "y1_Edit",     "y4_Edit",
+                            "y2_Edit",  "out1_Edit", "y3_Edit", "y5_Edit",     "Run1_BitBtn",
+                            "CheckBox3", "BitBtn10"};
+    for (const QString& name : order) {
+      QWidget* from = QApplication::focusWidget();
+      QVERIFY(from);
+      QTest::keyClick(from, Qt::Key_Tab);
+      QWidget* expected = name == "tabs" ? tabStrip() : Control(form_.get(), name);
+      QWidget* focus = QApplication::focusWidget();
+      QVERIFY2(focus == expected, qPrintable(QStringLiteral("Tab from %1: expected %2, focus on %3")
+                                                 .arg(from->objectName(), name,
+                                                      focus ? focus->objectName() : "none")));
+    }
+  }
+
+  // A click in either grid converts with the unit table's current row.
+  void gridClickConverts() {
+    auto* units = Control<TableGrid>(form_.get(), "AdvStringGrid1");
+    auto* weights = Control<TableGrid>(form_.get(), "AdvStringGrid2");
+    ShowPage(form_.get(), "AdvTabSheet5");
+    int row = -1;
+    double factor = 0;
+    for (int r = 0; r < 20 && row < 0; ++r) {
+      try {
+        const std::string text = units->GetCellEx(2, r).toStdString();
+        if (text.empty()) continue;
+        factor = velmaris::ReadField(text, U'.');
+        row = r;
+      } catch (const velmaris::Error&) {
+      }
+    }
+    QVERIFY2(row >= 0, "the bundled unit table has no factor in its first rows");
+    setTexts({{"in_Edit", "2.5"}});
+    const QModelIndex cell = units->model()->index(row, 0);
+    QTest::mouseClick(units->viewport(), Qt::LeftButton, {}, units->visualRect(cell).center());
+    QCOMPARE(units->GetRowEx(), row);
+    const auto expected = [&](bool reverse) {
+      return QString::fromStdString(
+          velmaris::FloatToStr(velmaris::ConvertUnit(2.5, factor, reverse), U'.'));
+    };
+    QCOMPARE(edit("out_Edit")->text(), expected(false));
+
+    Control<QCheckBox>(form_.get(), "CheckBox1")->setChecked(true);
+    QCOMPARE(edit("out_Edit")->text(), expected(false));
+    ShowPage(form_.get(), "AdvTabSheet8");
+    QTest::mouseClick(weights->viewport(), Qt::LeftButton, {},
+                      weights->visualRect(weights->model()->index(1, 0)).center());
+    QCOMPARE(edit("out_Edit")->text(), expected(true));
+
+    SeenBox seen;
+    dialogs_->expectBox(&seen);
+    setTexts({{"in_Edit", "x"}});
+    QTest::mouseClick(weights->viewport(), Qt::LeftButton, {},
+                      weights->visualRect(weights->model()->index(2, 0)).center());
+    QCOMPARE(seen.text, QStringLiteral("'x' is not a valid floating point value."));
+    QCOMPARE(edit("out_Edit")->text(), expected(true));
+  }
+
+  // Without the tables the first import's error is shown, the second import
+  // is skipped, and the window opens all the same.
+  void failedImportIsShownAndTheWindowOpens() {
+    form_.reset();
+    QTemporaryDir empty;
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(empty.path()));
+    SeenBox seen;
+    dialogs_->expectBox(&seen);
+    form_ = velmaris::testing::OpenMainWindow();
+    QDir::setCurrent(previous);
+    QCOMPARE(dialogs_->pending(), 0);
+    QCOMPARE(seen.caption, App().Title());
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QVERIFY2(seen.text.contains("data.xls"), qPrintable(seen.text));
+    QVERIFY(form_->isVisible());
+    click("Run1_BitBtn");
+    QCOMPARE(edit("out1_Edit")->text(), QStringLiteral("10"));
+  }
+};
+
+VELMARIS_TEST_MAIN(TestMain)
+#include "tst_main.moc"
