@@ -301,6 +301,9 @@ Sheet ReadSheet(std::span<const std::uint8_t> stream, const SheetEntry& entry,
   if (!reader.next(r) || r.id != rec::kBof) BadSheetOffset(entry.bofOffset);
 
   Sheet sheet;
+  // Every cell record takes at least 6 bytes of the stream (MULRK entries),
+  // so this never reserves more than the file could fill.
+  sheet.cells.reserve((stream.size() - entry.bofOffset) / kRkEntry);
   SheetReader cells(globals, sheet);
   int nested = 0;  // substreams inside the sheet (embedded charts) are skipped whole
   while (reader.next(r)) {
