@@ -241,6 +241,7 @@ void TableGrid::mousePressEvent(QMouseEvent* event) {
     event->accept();  // only the left button moves the current cell
     return;
   }
+  dragAnchor_ = QPersistentModelIndex();
   const QModelIndex hit = indexAt(event->position().toPoint());
   const QModelIndex before = currentIndex();
   QTableView::mousePressEvent(event);
@@ -252,7 +253,10 @@ void TableGrid::mousePressEvent(QMouseEvent* event) {
 }
 
 void TableGrid::mouseMoveEvent(QMouseEvent* event) {
-  // Also called by the view's auto-scroll while a range is dragged out.
+  // Also called by the view's auto-scroll while a range is dragged out. A
+  // release can go astray (a modal dialog opened by the click handler takes
+  // it), so the drag ends with the button too.
+  if (!(event->buttons() & Qt::LeftButton)) dragAnchor_ = QPersistentModelIndex();
   QTableView::mouseMoveEvent(event);
   keepCurrentAtDragAnchor();
 }
