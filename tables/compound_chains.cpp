@@ -1,7 +1,6 @@
 #include "tables/compound_chains.h"
 
 #include <string>
-#include <strings.h>
 #include <vector>
 
 #include "tables/byte_cursor.h"
@@ -12,7 +11,6 @@ namespace {
 
 constexpr std::uint32_t kMaxRegular = 0xFFFFFFFA;
 constexpr std::uint32_t kEndOfChain = 0xFFFFFFFE;
-constexpr std::uint32_t kFree = 0xFFFFFFFF;
 constexpr std::size_t kHeaderDifat = 109;
 constexpr std::size_t kDirEntry = 128;
 constexpr std::uint8_t kStreamEntry = 2;
@@ -158,7 +156,6 @@ void CheckWorkbookChains(std::span<const std::uint8_t> file) {
     const auto chain = sectors.chain(e.start, miniFat, miniSectors, "\"Workbook\"");
     if (chain.size() * 64 < e.size) Damaged("stream \"Workbook\" cut short");
   }
-  (void)kFree;
 }
 
 }  // namespace velmaris::xls

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "tables/biff_records.h"
 #include "tables/numfmt.h"
 #include "tables/table.h"
 
@@ -111,17 +112,12 @@ void FillTable(Table& table, const Sheet& sheet, const Globals& globals,
 // Parses one record through `parse`, turning a read past its end into the
 // damaged-record error for that record.
 template <typename F>
-void ParseRecord(std::uint16_t id, std::size_t offset, F&& parse);
-
-}  // namespace velmaris::xls
-
-#include "tables/biff_records.h"
-
-template <typename F>
-void velmaris::xls::ParseRecord(std::uint16_t id, std::size_t offset, F&& parse) {
+void ParseRecord(std::uint16_t id, std::size_t offset, F&& parse) {
   try {
     parse();
   } catch (const ShortData&) {
     ThrowDamaged(id, offset);
   }
 }
+
+}  // namespace velmaris::xls
