@@ -1,15 +1,37 @@
 #include "ui/Dialogs.h"
 
+#include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace velmaris::ui {
+
+namespace {
+
+// Runs a box modally and then gives the activation and the keyboard focus
+// back to the window and control that had them, as a system message box
+// does; not every window manager (nor the offscreen platform) would.
+int ExecAndRestore(QMessageBox& box) {
+  const QPointer<QWidget> active = QApplication::activeWindow();
+  const QPointer<QWidget> focus = QApplication::focusWidget();
+  const int result = box.exec();
+  if (active && active->isVisible() && !(active->windowFlags() & Qt::WindowDoesNotAcceptFocus)) {
+    active->activateWindow();
+    if (focus && focus->isVisible()) focus->setFocus(Qt::ActiveWindowFocusReason);
+  }
+  return result;
+}
+
+}  // namespace
 
 QString ApplicationTitle(const QString& executablePath) {
   QString name = executablePath.mid(executablePath.lastIndexOf(u'/') + 1);
   const qsizetype dot = name.indexOf(u'.');
   if (dot >= 0) name.truncate(dot);
-  if (name.size() > 1) name = name.left(1) + name.mid(1).toLower();
+  if (name.isEmpty()) return name;
+  name = name.toLower();
+  name[0] = name[0].toUpper();
   return name;
 }
 
@@ -21,13 +43,13 @@ QString WithFullStop(const QString& message) {
 void ShowErrorBox(QWidget* owner, const QString& caption, const QString& text) {
   QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, owner);
   box.setWindowModality(Qt::ApplicationModal);
-  box.exec();
+  ExecAndRestore(box);
 }
 
 void ShowDomainErrorBox(const QString& caption, const QString& text) {
   QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
   box.setWindowModality(Qt::ApplicationModal);
-  box.exec();
+  ExecAndRestore(box);
 }
 
 bool AskExit(QWidget* owner) {
@@ -42,7 +64,7 @@ bool AskExit(QWidget* owner) {
   no->setObjectName(QStringLiteral("noButton"));
   box.setDefaultButton(yes);
   box.setEscapeButton(no);
-  box.exec();
+  ExecAndRestore(box);
   return box.clickedButton() == yes;
 }
 

@@ -10,8 +10,10 @@ class QWidget;
 namespace velmaris::ui {
 
 // The title the error dialog carries, made from the executable's path: the
-// name after the last '/', cut at its first '.', the first character kept
-// and the rest lower-cased.
+// name after the last '/', cut at its first '.', the first character in
+// upper case and the rest in lower case (a Windows name usually starts with
+// a capital already; a Linux one seldom does, and "velmaris" should still
+// read "Velmaris").
 //   "/opt/x/CALC.TOOL.EXE" -> "Calc";  "calcTool.exe" -> "Calctool";  "velmaris" -> "Velmaris"
 QString ApplicationTitle(const QString& executablePath);
 

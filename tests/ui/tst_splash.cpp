@@ -1,0 +1,76 @@
+// The start-up splash: its window, its fade-in before start-up goes on, and
+// its closing a second later in whatever event loop runs, a dialog's too.
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QtTest>
+
+#include "support/DialogDriver.h"
+#include "support/TestMain.h"
+#include "ui/Dialogs.h"
+#include "ui/PictureBox.h"
+#include "ui/Splash.h"
+
+class TestSplash : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { velmaris::testing::InstallQuietMessageHandler(); }
+
+  void windowAndFadeIn() {
+    QWidget owner;
+    QPointer<TSplash> splash = new TSplash(&owner);
+    const Qt::WindowFlags flags = splash->windowFlags();
+    QVERIFY(splash->isWindow());
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::SplashScreen);
+    QVERIFY(flags & Qt::FramelessWindowHint);
+    QVERIFY(flags & Qt::WindowStaysOnTopHint);
+    QVERIFY(flags & Qt::WindowDoesNotAcceptFocus);
+    QVERIFY(splash->testAttribute(Qt::WA_ShowWithoutActivating));
+    QCOMPARE(splash->size(), QSize(264, 501));
+    QCOMPARE(splash->palette().color(QPalette::Window), QColor(Qt::white));
+    auto* picture = splash->findChild<PictureBox*>();
+    QVERIFY(picture);
+    QCOMPARE(picture->geometry(), QRect(1, 1, 262, 499));
+    QCOMPARE(picture->source(), QStringLiteral(":/pictures/splash.svg"));
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(qAbs(splash->geometry().center().x() - work.center().x()) <= 1);
+    QVERIFY(qAbs(splash->geometry().center().y() - work.center().y()) <= 1);
+
+    QElapsedTimer clock;
+    clock.start();
+    splash->FadeIn();
+    QVERIFY2(clock.elapsed() >= 50 * 5, "the fade-in takes 50 steps of 5 ms");
+    QVERIFY(splash->isVisible());
+    QCOMPARE(splash->windowOpacity(), 1.0);
+
+    // Stays a second, then fades out and goes.
+    QTest::qWait(TSplash::kCloseDelayMs - 200);
+    QVERIFY(splash);
+    QTRY_VERIFY_WITH_TIMEOUT(splash.isNull(), 3000);
+  }
+
+  // A dialog shown during start-up (an import error) runs its own loop; the
+  // splash's timer is served there, so the splash goes while the box is up.
+  void closesWhileAnErrorDialogIsUp() {
+    QWidget owner;
+    QPointer<TSplash> splash = new TSplash(&owner);
+    splash->FadeIn();
+    velmaris::testing::DialogDriver dialogs;
+    bool goneWhileBoxUp = false;
+    dialogs.expect([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      QVERIFY(box);
+      goneWhileBoxUp = QTest::qWaitFor([&] { return splash.isNull(); }, 3000);
+      velmaris::testing::Press(box, "OK");
+    });
+    velmaris::ui::ShowErrorBox(nullptr, "Tst_splash", "Cannot open file data.xls.");
+    QVERIFY(goneWhileBoxUp);
+    QCOMPARE(dialogs.unexpected(), QStringList());
+  }
+};
+
+VELMARIS_TEST_MAIN(TestSplash)
+#include "tst_splash.moc"
