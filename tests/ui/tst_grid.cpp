@@ -16,6 +16,7 @@
 #include <QWindow>
 #include <memory>
 
+#include "support/TestMain.h"
 #include "ui/TableGrid.h"
 #include "ui/TableModel.h"
 
@@ -90,6 +91,8 @@ class GridTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase() { velmaris::testing::InstallQuietMessageHandler(); }
+
   void startsOnFirstRow() {
     Harness h;
     QVERIFY(h.ready);
@@ -578,5 +581,5 @@ class GridTest : public QObject {
   }
 };
 
-QTEST_MAIN(GridTest)
+VELMARIS_TEST_MAIN(GridTest)
 #include "tst_grid.moc"
