@@ -1,6 +1,7 @@
-// Every page of the main window renders at the window's fixed size. With
-// VELMARIS_SCREENSHOT_DIR set (scripts/screenshot) the pictures are also
-// saved there as PNG files, one per page, for a person to look at.
+// Every page of the main window renders at the window's fixed size, and so
+// do the About window and the splash. With VELMARIS_SCREENSHOT_DIR set
+// (scripts/screenshot) the pictures are also saved there as PNG files, for a
+// person to look at.
 
 #include <QDir>
 #include <QTabWidget>
@@ -8,7 +9,9 @@
 
 #include "support/DialogDriver.h"
 #include "support/TestMain.h"
+#include "ui/About.h"
 #include "ui/Main.h"
+#include "ui/Splash.h"
 
 class TestMainScreenshots : public QObject {
   Q_OBJECT
@@ -39,6 +42,17 @@ class TestMainScreenshots : public QObject {
                                  .arg(pages->widget(i)->objectName());
         QVERIFY(shot.save(QDir(dir).filePath(name)));
       }
+    }
+    pages->setCurrentIndex(0);
+
+    const QImage about = form.aboutForm()->grab().toImage();
+    QVERIFY(!about.isNull());
+    auto* splash = new TSplash(&form);
+    const QImage splashShot = splash->grab().toImage();
+    QCOMPARE(splashShot.size(), QSize(264, 501));
+    if (!dir.isEmpty()) {
+      QVERIFY(about.save(QDir(dir).filePath(QStringLiteral("about.png"))));
+      QVERIFY(splashShot.save(QDir(dir).filePath(QStringLiteral("splash.png"))));
     }
     QCOMPARE(dialogs.unexpected(), QStringList());
   }
