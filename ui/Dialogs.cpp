@@ -49,6 +49,9 @@ void ShowErrorBox(QWidget* owner, const QString& caption, const QString& text) {
 void ShowDomainErrorBox(const QString& caption, const QString& text) {
   QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
   box.setWindowModality(Qt::ApplicationModal);
+  // Owned by no window, so nothing makes the window manager stack it above a
+  // main window kept on top; it is brought to the foreground instead.
+  box.setWindowFlag(Qt::WindowStaysOnTopHint);
   ExecAndRestore(box);
 }
 

@@ -29,7 +29,7 @@ QString WithFullStop(const QString& message);
 void ShowErrorBox(QWidget* owner, const QString& caption, const QString& text);
 
 // The square root's domain-error box ("sqrt: DOMAIN error"): critical icon,
-// one OK button, no owner, modal to the whole application.
+// one OK button, no owner, modal to the whole application, kept on top.
 void ShowDomainErrorBox(const QString& caption, const QString& text);
 
 // The exit question "Изход?" with the buttons "&Yes" and "&No" in that

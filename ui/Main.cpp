@@ -185,13 +185,16 @@ void TForm1::BitBtn10Click() { AboutForm->exec(); }
 void TForm1::CheckBox3Click() {
   Qt::WindowFlags flags = windowFlags();
   flags.setFlag(Qt::WindowStaysOnTopHint, ui_->CheckBox3->isChecked());
-  // setWindowFlags() would go through setParent(), which hides the window and
-  // re-creates it on X11. Telling the existing native window instead changes
-  // it in place: on X11 Qt sends the window manager a _NET_WM_STATE request
-  // to add or remove _NET_WM_STATE_ABOVE; the window is neither re-created,
-  // moved nor activated. Without a window manager that honours
-  // _NET_WM_STATE_ABOVE (a bare X server) the flag is recorded but nothing
-  // changes on screen.
+  // setWindowFlags() goes through setParent(): on X11 it destroys the native
+  // window and maps a new one, which the window manager then activates.
+  // Telling the existing native window instead changes it in place: Qt's xcb
+  // plugin asks the window manager to add or remove _NET_WM_STATE_ABOVE.
+  // Checked under Xvfb with Openbox: same window id, same position, the
+  // active window unchanged, _NET_WM_STATE_ABOVE set and cleared. The limit:
+  // on X11 the window manager decides; one without _NET_WM_STATE_ABOVE
+  // support (or none at all, a bare X server) records nothing and the
+  // window's stacking does not change. Dialogs owned by the window are
+  // transient for it, so they still come above it.
   overrideWindowFlags(flags);
   if (QWindow* window = windowHandle()) window->setFlags(flags);
 }
