@@ -94,6 +94,7 @@ class Sectors {
 struct Entry {
   std::u16string name;
   std::uint8_t type = 0;
+  std::uint32_t left = 0, right = 0;  // siblings in the directory tree
   std::uint32_t start = 0;
   std::uint32_t size = 0;
 };
@@ -106,7 +107,10 @@ Entry ReadEntry(std::span<const std::uint8_t> raw) {
   const std::uint16_t nameBytes = in.u16();
   e.name = name.substr(0, std::min<std::size_t>(32, nameBytes / 2 > 0 ? nameBytes / 2 - 1 : 0));
   e.type = in.u8();
-  in.skip(1 + 12 + 16 + 4 + 16);
+  in.skip(1);  // colour
+  e.left = in.u32();
+  e.right = in.u32();
+  in.skip(4 + 16 + 4 + 16);
   e.start = in.u32();
   e.size = in.u32();
   return e;
@@ -137,6 +141,10 @@ void CheckWorkbookChains(std::span<const std::uint8_t> file) {
       entries.push_back(ReadEntry(data.subspan(at, kDirEntry)));
   }
   if (entries.empty() || entries[0].type != kRootEntry) Damaged("no root entry");
+  // The root has no siblings; libgsf would take an entry named as one for a
+  // second root, outside the tree (and never free it).
+  for (std::uint32_t sibling : {entries[0].left, entries[0].right})
+    if (sibling > 0 && sibling < entries.size()) Damaged("root entry with siblings");
 
   for (const Entry& e : entries) {
     if (e.type != kStreamEntry || !IsWorkbook(e.name)) continue;

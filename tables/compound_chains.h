@@ -12,7 +12,8 @@ namespace velmaris::xls {
 // every directory entry named "Workbook" (mini-stream chains included) and
 // raises EXlsError "Invalid file: damaged compound file (...)" naming the
 // sector where a chain loops, leaves the file or ends before the stream's
-// size. Expects a header already checked for signature and sector sizes.
+// size, and a root entry with siblings. Expects a header already checked for
+// signature and sector sizes.
 void CheckWorkbookChains(std::span<const std::uint8_t> file);
 
 }  // namespace velmaris::xls

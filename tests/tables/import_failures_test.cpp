@@ -52,6 +52,7 @@ TEST(ImportFailure, DamagedOrUnsuitableFiles) {
       {"short_header.xls", kNotCompound},
       {"no_workbook_stream.xls", "Invalid file: no \"Workbook\" stream (not an Excel 97-2003 workbook)"},
       {"looping_fat.xls", "Invalid file: damaged compound file (chain of \"Workbook\" loops at sector 2)"},
+      {"root_sibling.xls", "Invalid file: damaged compound file (root entry with siblings)"},
       {"biff5.xls", "Error reading Excel records. File invalid"},
       {"filepass.xls", "File is password protected"},
       {"no_sheets.xls", "The index \"1\" of the property \"ActiveSheet\" is not in the range 1-0"},
