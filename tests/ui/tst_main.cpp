@@ -104,6 +104,24 @@ class TestMain : public QObject {
     QVERIFY(!edit("p2_Edit")->isVisible());
   }
 
+  // Input boxes in money green, result boxes (and the unit converter's value
+  // box) white; every box centres its text.
+  void boxColours() {
+    const QStringList inputs{"y1_Edit", "y2_Edit", "y3_Edit", "y4_Edit",  "y5_Edit",  "x1_Edit",
+                             "x2_Edit", "x3_Edit", "x4_Edit", "x5_Edit",  "x7_Edit",  "x8_Edit",
+                             "x12_Edit", "x13_Edit", "x15_Edit", "a_Edit", "b_Edit",  "c_Edit",
+                             "h_Edit",  "s_Edit",  "Edit3"};
+    const QList<QLineEdit*> boxes = form_->findChildren<QLineEdit*>(
+        QRegularExpression(QStringLiteral("^(.*_Edit|Edit[34])$")));
+    QCOMPARE(boxes.size(), 36);
+    for (const QLineEdit* box : boxes) {
+      const QColor expected = inputs.contains(box->objectName()) ? QColor(192, 220, 192) : QColor(Qt::white);
+      QVERIFY2(box->palette().color(QPalette::Base) == expected, qPrintable(box->objectName()));
+      QCOMPARE(box->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+      QCOMPARE(box->height(), 21);
+    }
+  }
+
   void defaultTexts_data() {
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("button");
@@ -263,6 +281,11 @@ class TestMain : public QObject {
     QCOMPARE(velmaris::testing::EditTexts(form_.get()), before);
 
     dialogs_->expect([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+    click("BitBtn11");
+    QCOMPARE(dialogs_->pending(), 0);
+    QVERIFY(form_->isVisible());
+
+    dialogs_->expect([](QWidget* modal) { modal->close(); });  // the title bar's close button
     click("BitBtn11");
     QCOMPARE(dialogs_->pending(), 0);
     QVERIFY(form_->isVisible());
