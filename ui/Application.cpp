@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "calc/errors.h"
+#include "ui/Accessibility.h"
 #include "ui/Dialogs.h"
 
 namespace {
@@ -42,6 +43,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   title_ = velmaris::ui::ApplicationTitle(path);
   exeName_ = QFileInfo(path).fileName();
   SetUpLook(*this);
+  velmaris::ui::InstallAccessibleRoles();
   UseLocale(QLocale::system());
 }
 

@@ -2,7 +2,9 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStackedWidget>
 #include <QStyleOptionFocusRect>
+#include <QToolButton>
 
 namespace {
 
@@ -19,6 +21,14 @@ WrappingTabBar::WrappingTabBar(QWidget* parent) : QTabBar(parent) {
   setExpanding(false);
   setDrawBase(false);
   setMovable(false);
+  // The scroll buttons never show (the tabs wrap), yet accessibility lists
+  // them among the tabs; their names are said in the window's language.
+  for (auto* button : findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
+    if (button->objectName() == QLatin1String("ScrollLeftButton"))
+      button->setAccessibleName(QStringLiteral("Превъртане наляво"));
+    else if (button->objectName() == QLatin1String("ScrollRightButton"))
+      button->setAccessibleName(QStringLiteral("Превъртане надясно"));
+  }
 }
 
 int WrappingTabBar::availableWidth() const {
@@ -150,6 +160,10 @@ void WrappingTabBar::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent
 
 PageControl::PageControl(QWidget* parent) : QTabWidget(parent), bar_(new WrappingTabBar(this)) {
   setTabBar(bar_);
+  // The page stack sits between the tab control and its pages in the
+  // accessibility tree; a name keeps a screen reader from saying "unlabelled".
+  if (auto* stack = findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    stack->setAccessibleName(QStringLiteral("Съдържание на страницата"));
   // The rows rotate when the page changes, and their height can change with it.
   connect(bar_, &QTabBar::currentChanged, bar_, [this] {
     bar_->updateGeometry();

@@ -18,12 +18,16 @@ TSplash::TSplash(QWidget* owner)
   white.setColor(QPalette::Window, Qt::white);
   setPalette(white);
   setFixedSize(264, 501);
+  setAccessibleName(QStringLiteral("Начален екран"));
 
   auto* picture = new PictureBox(this);
   picture->setObjectName(QStringLiteral("SplashPicture"));
   picture->setPlacement(PictureBox::Natural);
   picture->setSource(QStringLiteral(":/pictures/splash.svg"));
   picture->setGeometry(1, 1, 262, 499);
+  picture->setAccessibleName(QStringLiteral("Велмарис+ v.3.0"));
+  picture->setAccessibleDescription(
+      QStringLiteral("Илюстрация със строителни чертежи, списък на калкулаторите и логото на производителя"));
 
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     QRect frame(QPoint(0, 0), size());
