@@ -1,7 +1,9 @@
 // Every page of the main window renders at the window's fixed size, and so
 // do the About window and the splash. With VELMARIS_SCREENSHOT_DIR set
 // (scripts/screenshot) the pictures are also saved there as PNG files, for a
-// person to look at.
+// person to look at. At a device pixel ratio above 1 (QT_SCALE_FACTOR=2,
+// scripts/screenshot-hidpi) the pictures have that many times the pixels and
+// their names say the scale: main-scale2-05-AdvTabSheet6.png.
 
 #include <QDir>
 #include <QTabWidget>
@@ -31,13 +33,17 @@ class TestMainScreenshots : public QObject {
 
     const QString dir = qEnvironmentVariable("VELMARIS_SCREENSHOT_DIR");
     if (!dir.isEmpty()) QDir().mkpath(dir);
+    const qreal dpr = form.devicePixelRatioF();
+    const QString prefix =
+        dpr == 1.0 ? QStringLiteral("main-") : QStringLiteral("main-scale%1-").arg(dpr);
     for (int i = 0; i < pages->count(); ++i) {
       pages->setCurrentIndex(i);
       QApplication::processEvents();
       const QImage shot = form.grab().toImage();
-      QCOMPARE(shot.size(), QSize(484, 491));
+      QCOMPARE(shot.size(), (QSizeF(484, 491) * dpr).toSize());
       if (!dir.isEmpty()) {
-        const QString name = QStringLiteral("main-%1-%2.png")
+        const QString name = QStringLiteral("%1%2-%3.png")
+                                 .arg(prefix)
                                  .arg(i + 1, 2, 10, QLatin1Char('0'))
                                  .arg(pages->widget(i)->objectName());
         QVERIFY(shot.save(QDir(dir).filePath(name)));
@@ -49,10 +55,12 @@ class TestMainScreenshots : public QObject {
     QVERIFY(!about.isNull());
     auto* splash = new TSplash(&form);
     const QImage splashShot = splash->grab().toImage();
-    QCOMPARE(splashShot.size(), QSize(264, 501));
-    if (!dir.isEmpty()) {
+    QCOMPARE(splashShot.size(), (QSizeF(264, 501) * dpr).toSize());
+    if (!dir.isEmpty() && dpr == 1.0) {
       QVERIFY(about.save(QDir(dir).filePath(QStringLiteral("about.png"))));
       QVERIFY(splashShot.save(QDir(dir).filePath(QStringLiteral("splash.png"))));
+    } else if (!dir.isEmpty()) {
+      QVERIFY(about.save(QDir(dir).filePath(QStringLiteral("about-scale%1.png").arg(dpr))));
     }
     QCOMPARE(dialogs.unexpected(), QStringList());
   }
