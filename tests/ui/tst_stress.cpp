@@ -126,10 +126,12 @@ class TestStress : public QObject {
   TableGrid* weights_ = nullptr;
   QTimer modalPoll_;
   QMap<QString, int> actions_;
+  QMap<QString, qint64> spent_;  // ns per kind of action
   QMap<QString, int> modals_;
   QMap<QString, int> errorKinds_;
   QStringList problems_;
   int gridEdits_ = 0;
+  bool modalClosed_ = false;
   QString action_;  // the action running, for the problem reports
   int step_ = 0;
 
@@ -166,6 +168,9 @@ class TestStress : public QObject {
       case 0:
         return QString();
       case 1:
+        // Rarely: every later error of that page quotes the whole text, and
+        // laying out a box of 10,000 characters takes its time.
+        if (chance(0.75)) return randomNumber();
         return randomChars(10000, chance(0.5) ? QStringLiteral("0123456789")
                                               : QStringLiteral("0123456789.,e-+ aбвгдЖЯ\t"));
       case 2:
@@ -238,6 +243,7 @@ class TestStress : public QObject {
       else if (u == 0x1B) key = Qt::Key_Escape;
       else if (u == 0x7F) key = Qt::Key_Delete;
       else if (u >= 0x20 && !ch[0].isSurrogate()) key = Qt::Key(ch[0].toUpper().unicode());
+      settle();
       QTest::sendKeyEvent(QTest::Click, target ? target : keyTarget(), key, ch, Qt::NoModifier);
     }
   }
@@ -304,13 +310,9 @@ class TestStress : public QObject {
       problem("error dialog with caption " + box->windowTitle());
     if (box->buttons().size() != 1 || !buttonWithText(box, "OK"))
       problem("error dialog without its single OK button");
-    // Owned by the active window: the main window, or none when a second
-    // error comes within one action, before the platform (offscreen:
-    // asynchronously) has given the activation back after the first.
-    if (box->parentWidget() == nullptr)
-      ++modals_["error dialog, no owner"];
-    else if (box->parentWidget() != form_.get())
-      problem("error dialog owned by " + box->parentWidget()->objectName());
+    if (box->parentWidget() != form_.get())
+      problem("error dialog owned by " +
+              (box->parentWidget() ? box->parentWidget()->objectName() : QStringLiteral("none")));
     checkErrorText(box->text());
     QAbstractButton* ok = buttonWithText(box, "OK");
     if (ok && chance(0.5))
@@ -369,6 +371,7 @@ class TestStress : public QObject {
   void pollModal() {
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || !modal->isVisible()) return;
+    modalClosed_ = true;
     auto* box = qobject_cast<QMessageBox*>(modal);
     switch (classify(modal)) {
       case Modal::Error:
@@ -400,6 +403,22 @@ class TestStress : public QObject {
         dialog->done(QDialog::Rejected);
       else
         modal->close();
+    }
+  }
+
+  // A closed dialog hands the activation back through the event loop (on
+  // the offscreen platform as on X11); a user's next key or click comes
+  // after that. The offscreen platform also lets the splash take the
+  // activation and leaves none when it closes: then the user clicks the
+  // window. Called before every key and click that may follow a dialog.
+  void settle() {
+    if (!modalClosed_ && QApplication::activeWindow() == form_.get()) return;
+    modalClosed_ = false;
+    QCoreApplication::processEvents();
+    if (QApplication::activeWindow() != form_.get()) {
+      ++actions_["window activated again"];
+      form_->activateWindow();
+      QCoreApplication::processEvents();
     }
   }
 
@@ -496,6 +515,7 @@ class TestStress : public QObject {
       Qt::KeyboardModifiers mods;
       if (chance(0.1)) mods |= Qt::ControlModifier;
       if (chance(0.1)) mods |= Qt::ShiftModifier;
+      settle();
       QTest::keyClick(keyTarget(), any(keys), mods);
     }
   }
@@ -511,6 +531,7 @@ class TestStress : public QObject {
     typeText(nullptr, text);
     static const QList<Qt::Key> ends{Qt::Key_Return, Qt::Key_Escape, Qt::Key_Tab, Qt::Key_Down,
                                      Qt::Key_Up};
+    settle();
     QTest::keyClick(keyTarget(), any(ends));
   }
 
@@ -541,7 +562,10 @@ class TestStress : public QObject {
         edit->setText(text);
         break;
     }
-    if (chance(0.3)) QTest::keyClick(keyTarget(), Qt::Key_Return);
+    if (chance(0.3)) {
+      settle();
+      QTest::keyClick(keyTarget(), Qt::Key_Return);
+    }
   }
 
   // Numbers into every box of the page, then its calculate button: gets
@@ -553,10 +577,12 @@ class TestStress : public QObject {
     if (edits.isEmpty() || buttons.isEmpty()) return clickTab();
     action_ = "numbers and calculate on " + pages_->currentWidget()->objectName();
     for (QLineEdit* edit : edits) {
+      settle();
       QTest::mouseClick(edit, Qt::LeftButton);
       QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
       typeText(edit, chance(0.85) ? QString::number(pick(21) - 10) : any(LimitNumbers()));
     }
+    settle();
     QTest::mouseClick(any(buttons), Qt::LeftButton);
   }
 
@@ -572,6 +598,8 @@ class TestStress : public QObject {
   }
 
   void randomAction() {
+    QElapsedTimer clock;
+    clock.start();
     TableGrid* grid = visibleGrid();
     const int roll = pick(100);
     QString kind;
@@ -613,6 +641,7 @@ class TestStress : public QObject {
       pressKey();
     }
     ++actions_[kind];
+    spent_[kind] += clock.nsecsElapsed();
   }
 
   // ---- the check afterwards ----
@@ -658,18 +687,7 @@ class TestStress : public QObject {
     QElapsedTimer clock;
     clock.start();
     for (step_ = 0; step_ < count; ++step_) {
-      // A dialog just closed hands the activation back through the event
-      // loop; a user acts in the window once it is active again. (The
-      // offscreen platform also lets the splash take the activation, and
-      // leaves none when it closes: then the user clicks the window.)
-      if (QApplication::activeWindow() != form_.get()) {
-        QCoreApplication::processEvents();
-        if (QApplication::activeWindow() != form_.get()) {
-          ++actions_["window activated again"];
-          form_->activateWindow();
-          QCoreApplication::processEvents();
-        }
-      }
+      settle();
       randomAction();
       if (!form_->isVisible()) {
         problem("the main window closed");
@@ -686,7 +704,8 @@ class TestStress : public QObject {
     QCoreApplication::processEvents();
     qInfo("%d actions in %lld ms", step_, static_cast<long long>(clock.elapsed()));
     for (auto it = actions_.cbegin(); it != actions_.cend(); ++it)
-      qInfo("  action %-20s %6d", qPrintable(it.key()), it.value());
+      qInfo("  action %-24s %6d  %6lld ms", qPrintable(it.key()), it.value(),
+            static_cast<long long>(spent_.value(it.key()) / 1000000));
     for (auto it = modals_.cbegin(); it != modals_.cend(); ++it)
       qInfo("  modal  %-20s %6d", qPrintable(it.key()), it.value());
     for (auto it = errorKinds_.cbegin(); it != errorKinds_.cend(); ++it)
