@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "cli/table_json.h"
 #include "cli/text.h"
 #include "tables/import.h"
 #include "tables/table.h"
@@ -15,27 +16,6 @@ constexpr const char* kUsage = "usage: velmaris-cli table FILE [--decimal C]\n";
 
 // The unit grid as the window creates it.
 constexpr int kDesignRows = 50, kDesignCols = 3, kDesignColWidth = 64, kDesignRowHeight = 22;
-
-nlohmann::json ToJson(const Table& t) {
-  nlohmann::json out;
-  out["rows"] = t.rowCount();
-  out["cols"] = t.colCount();
-  out["defaultRowHeight"] = t.defaultRowHeight;
-  out["defaultColWidth"] = t.defaultColWidth;
-  out["rowHeights"] = t.rowHeights;
-  out["colWidths"] = t.colWidths;
-  out["merged"] = nlohmann::json::array();
-  for (const MergedBlock& m : t.merged)
-    out["merged"].push_back({{"row", m.row}, {"col", m.col}, {"rows", m.rows}, {"cols", m.cols}});
-  nlohmann::json cells = nlohmann::json::array();
-  for (int r = 0; r < t.rowCount(); ++r) {
-    nlohmann::json row = nlohmann::json::array();
-    for (int c = 0; c < t.colCount(); ++c) row.push_back(t.cell(r, c));
-    cells.push_back(std::move(row));
-  }
-  out["cells"] = std::move(cells);
-  return out;
-}
 
 void Print(const nlohmann::json& j) {
   std::cout << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n'
@@ -79,7 +59,7 @@ int RunTableCommand(const std::vector<std::string>& args) {
     Print({{"error", {{"class", e.className()}, {"message", e.message()}}}});
     return 1;
   }
-  Print(ToJson(table));
+  Print(TableToJson(table));
   return 0;
 }
 

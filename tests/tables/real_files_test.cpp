@@ -7,30 +7,11 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "cli/table_json.h"
 #include "fixture.h"
 
 namespace velmaris {
 namespace {
-
-nlohmann::json ToJson(const Table& t) {
-  nlohmann::json j;
-  j["rows"] = t.rowCount();
-  j["cols"] = t.colCount();
-  j["defaultRowHeight"] = t.defaultRowHeight;
-  j["defaultColWidth"] = t.defaultColWidth;
-  j["rowHeights"] = t.rowHeights;
-  j["colWidths"] = t.colWidths;
-  j["merged"] = nlohmann::json::array();
-  for (const MergedBlock& m : t.merged)
-    j["merged"].push_back({{"row", m.row}, {"col", m.col}, {"rows", m.rows}, {"cols", m.cols}});
-  j["cells"] = nlohmann::json::array();
-  for (int r = 0; r < t.rowCount(); ++r) {
-    nlohmann::json row = nlohmann::json::array();
-    for (int c = 0; c < t.colCount(); ++c) row.push_back(t.cell(r, c));
-    j["cells"].push_back(row);
-  }
-  return j;
-}
 
 void SortMerged(nlohmann::json& j) {
   auto& m = j["merged"];
@@ -54,7 +35,7 @@ TEST(RealFiles, ImportAsExpected) {
     nlohmann::json expected = nlohmann::json::parse(in);
     Table t = test::DesignTable();
     XLSImport(t, entry.path().string(), NumberLocale{U'.', U','});
-    nlohmann::json actual = ToJson(t);
+    nlohmann::json actual = cli::TableToJson(t);
     SortMerged(expected);
     SortMerged(actual);
     for (const char* key : {"rows", "cols", "defaultRowHeight", "defaultColWidth", "rowHeights",
