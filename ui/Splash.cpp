@@ -36,8 +36,22 @@ TSplash::TSplash(QWidget* owner)
   }
 }
 
+namespace {
+
+// Platforms that put no window on a screen (offscreen, minimal) cannot change
+// a window's opacity and warn at each of the 63 steps; there the fades keep
+// their steps and pauses and leave the window's opacity alone.
+bool PlatformFades() {
+  const QString platform = QGuiApplication::platformName();
+  return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+}  // namespace
+
 void TSplash::SetOpacity(int alpha) {
-  setWindowOpacity(alpha / 255.0);
+  alpha_ = alpha;
+  if (PlatformFades()) setWindowOpacity(alpha / 255.0);
+  emit opacityChanged(alpha);
   repaint();
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

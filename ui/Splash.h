@@ -17,10 +17,18 @@ class TSplash : public QWidget {
   explicit TSplash(QWidget* owner);
 
   void FadeIn();
+  // The opacity last set, 0 to 255 (0 before the fade-in).
+  int Opacity() const { return alpha_; }
 
   static constexpr int kCloseDelayMs = 1000;
+
+ signals:
+  // Each step of both fades, in order: 5, 10, ... 255, then 235, ... 15, 10.
+  void opacityChanged(int alpha);
 
  private:
   void FadeOut();
   void SetOpacity(int alpha);
+
+  int alpha_ = 0;
 };

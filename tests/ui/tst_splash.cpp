@@ -39,17 +39,35 @@ class TestSplash : public QObject {
     QVERIFY(qAbs(splash->geometry().center().x() - work.center().x()) <= 1);
     QVERIFY(qAbs(splash->geometry().center().y() - work.center().y()) <= 1);
 
+    QList<int> steps;
     QElapsedTimer clock;
+    qint64 fadeOutStarts = -1;
+    connect(splash, &TSplash::opacityChanged, this, [&](int alpha) {
+      if (alpha < 255 && !steps.isEmpty() && steps.back() == 255) fadeOutStarts = clock.elapsed();
+      steps.append(alpha);
+    });
+    QList<int> fadeIn;
+    for (int alpha = 5; alpha <= 255; alpha += 5) fadeIn.append(alpha);
+    QList<int> fadeOut;
+    for (int alpha = 235; alpha >= 15; alpha -= 20) fadeOut.append(alpha);
+    fadeOut.append(10);
+
     clock.start();
     splash->FadeIn();
-    QVERIFY2(clock.elapsed() >= 50 * 5, "the fade-in takes 50 steps of 5 ms");
+    const qint64 opaqueAt = clock.elapsed();
+    QVERIFY2(opaqueAt >= 50 * 5, "the fade-in takes 50 steps of 5 ms");
+    QCOMPARE(steps, fadeIn);
+    QCOMPARE(splash->Opacity(), 255);
     QVERIFY(splash->isVisible());
-    QCOMPARE(splash->windowOpacity(), 1.0);
 
-    // Stays a second, then fades out and goes.
+    // Stays a second after becoming opaque, then fades out and goes.
     QTest::qWait(TSplash::kCloseDelayMs - 200);
     QVERIFY(splash);
     QTRY_VERIFY_WITH_TIMEOUT(splash.isNull(), 3000);
+    QCOMPARE(steps.mid(fadeIn.size()), fadeOut);
+    QVERIFY2(fadeOutStarts - opaqueAt >= TSplash::kCloseDelayMs,
+             qPrintable(QStringLiteral("faded out %1 ms after opaque").arg(fadeOutStarts - opaqueAt)));
+    QVERIFY2(clock.elapsed() - fadeOutStarts >= 11 * 15, "12 steps with 15 ms after each");
   }
 
   // A dialog shown during start-up (an import error) runs its own loop; the
