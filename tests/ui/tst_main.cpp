@@ -424,6 +424,52 @@ class TestMain : public QObject {
     }
   }
 
+  // Tab goes round "За програмата", "Изход", the tab strip, the shown page's
+  // controls in the page's order, "Отгоре"; Shift+Tab goes round backwards.
+  void tabOrderOnEveryPage_data() {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QStringList>("controls");
+    QTest::newRow("fourfold") << "AdvTabSheet2"
+                              << QStringList{"x1_Edit",  "x2_Edit",  "x3_Edit",  "x4_Edit",
+                                             "x5_Edit",  "x6_Edit",  "x7_Edit",  "x8_Edit",
+                                             "x9_Edit",  "x10_Edit", "x11_Edit", "x12_Edit",
+                                             "x13_Edit", "x14_Edit", "x15_Edit", "run3_BitBtn"};
+    QTest::newRow("quadratic") << "AdvTabSheet3"
+                               << QStringList{"a_Edit", "b_Edit", "c_Edit", "z1_Edit", "z2_Edit", "U_BitBtn"};
+    QTest::newRow("units") << "AdvTabSheet5"
+                           << QStringList{"AdvStringGrid1", "BitBtn13", "in_Edit", "out_Edit", "CheckBox1"};
+    QTest::newRow("slope") << "AdvTabSheet6"
+                           << QStringList{"BitBtn2", "arc_Edit", "s_Edit", "h_Edit", "i_Edit"};
+    QTest::newRow("degrees") << "AdvTabSheet7" << QStringList{"Edit3", "Edit4", "BitBtn14"};
+    QTest::newRow("weights") << "AdvTabSheet8" << QStringList{"AdvStringGrid2"};
+    QTest::newRow("picture") << "AdvTabSheet10" << QStringList{};
+  }
+  void tabOrderOnEveryPage() {
+    QFETCH(QString, page);
+    QFETCH(QStringList, controls);
+    ShowPage(form_.get(), page);
+    const QStringList ring = QStringList{"BitBtn10", "BitBtn11", "tabs"} + controls + QStringList{"CheckBox3"};
+    const auto widget = [&](const QString& name) {
+      return name == "tabs" ? tabStrip() : Control(form_.get(), name);
+    };
+    for (const bool backwards : {false, true}) {
+      widget("BitBtn10")->setFocus(Qt::OtherFocusReason);
+      for (qsizetype step = 1; step <= ring.size(); ++step) {
+        const QString& name = ring[backwards ? (ring.size() - step) % ring.size() : step % ring.size()];
+        QWidget* from = QApplication::focusWidget();
+        QVERIFY(from);
+        QTest::keyClick(from, backwards ? Qt::Key_Backtab : Qt::Key_Tab,
+                        backwards ? Qt::ShiftModifier : Qt::NoModifier);
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY2(focus == widget(name),
+                 qPrintable(QStringLiteral("%1 from %2: expected %3, focus on %4")
+                                .arg(backwards ? "Shift+Tab" : "Tab", from->objectName(), name,
+                                     focus ? focus->objectName() : "none")));
+        QCOMPARE(pages()->currentWidget()->objectName(), page);
+      }
+    }
+  }
+
   // A click in either grid converts with the unit table's current row.
   void gridClickConverts() {
     auto* units = Control<TableGrid>(form_.get(), "AdvStringGrid1");
