@@ -17,8 +17,8 @@ namespace {
 
 // Paints the current row in its highlight colour even where cells are
 // selected (the current cell is always selected), draws pictures over their
-// anchor cells, and lets Tab leave the grid instead of walking to the next
-// cell's editor.
+// anchor cells, lets Tab leave the grid instead of walking to the next
+// cell's editor, and ends an edit with Enter at once.
 class GridDelegate : public QStyledItemDelegate {
  public:
   GridDelegate(const TableModel* model, QAbstractItemView* view)
@@ -45,6 +45,16 @@ class GridDelegate : public QStyledItemDelegate {
   bool eventFilter(QObject* object, QEvent* event) override {
     if (event->type() == QEvent::KeyPress) {
       const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        // Qt's own handling only queues the commit and close. Any key,
+        // press or modal box that comes before the queue runs would close
+        // the editor a second way, and the queued call would then commit an
+        // editor the view has already let go.
+        auto* editor = qobject_cast<QWidget*>(object);
+        emit commitData(editor);
+        emit closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+        return true;
+      }
       if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
         auto* editor = qobject_cast<QWidget*>(object);
         emit commitData(editor);
@@ -219,8 +229,8 @@ bool TableGrid::event(QEvent* event) {
 void TableGrid::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
   if (isEnter(key)) {
-    // In the editor Enter has already committed (the delegate queued it) and
-    // arrives here only because the line edit passes it on.
+    // Enter inside the editor never gets here: the delegate ends the edit
+    // and keeps the key.
     if (state() != EditingState && currentIndex().isValid()) edit(currentIndex());
     event->accept();
     return;

@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QTimer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
@@ -280,6 +283,52 @@ class GridTest : public QObject {
     h.click(4, 2);
     QCOMPARE(h.grid->GetCellEx(0, 1), QStringLiteral("8"));
     QCOMPARE(h.clickRows, QList<int>({1, 4}));
+  }
+
+  // The click handler may open a modal message box (the error dialog) while
+  // an editor is open or just closing: the edit is committed exactly once and
+  // the view is never asked about an editor it has already let go.
+  void modalBoxOnClickWhileEditing_data() {
+    QTest::addColumn<QString>("scenario");
+    QTest::addColumn<int>("commits");
+    QTest::newRow("typed, press on another cell") << "press" << 1;
+    QTest::newRow("typed, Down in the editor") << "down" << 1;
+    QTest::newRow("typed, Enter, press at once") << "enter+press" << 1;
+    QTest::newRow("typed, Enter, Down at once") << "enter+down" << 1;
+    // The box takes the focus from the editor just opened: like any switch
+    // of window, that ends the edit, keeping the unchanged text.
+    QTest::newRow("press on the current cell") << "current" << 1;
+  }
+  void modalBoxOnClickWhileEditing() {
+    QFETCH(QString, scenario);
+    QFETCH(int, commits);
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("does not belong to this view")));
+    Harness h;
+    QVERIFY(h.ready);
+    int boxes = 0;
+    QObject::connect(h.grid, &TableGrid::gridClick, [&] {
+      ++boxes;
+      QMessageBox box(QMessageBox::Critical, QStringLiteral("velmaris"), QStringLiteral("грешка"),
+                      QMessageBox::Ok, &h.dialog);
+      QTimer::singleShot(0, &box, [&box] { box.done(QMessageBox::Ok); });
+      box.exec();
+    });
+    QSignalSpy committed(h.grid->itemDelegate(), &QAbstractItemDelegate::commitData);
+    if (scenario == "current") {
+      h.click(0, 0);
+    } else {
+      QTest::keyClick(h.grid, '7');
+      QVERIFY(h.editor());
+      if (scenario.startsWith("enter")) QTest::keyClick(h.editor(), Qt::Key_Return);
+      if (scenario.endsWith("press")) h.click(4, 2);
+      else QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    }
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(boxes, 1);
+    QCOMPARE(committed.count(), commits);
+    QCOMPARE(h.grid->GetCellEx(0, 0), scenario == "current" ? QString() : QStringLiteral("7"));
+    QVERIFY(!h.editor());
   }
 
   void enterNeverReachesTheWindow() {
