@@ -166,23 +166,29 @@ int Edge(const std::vector<int>& sizes, int fallback, int index, std::uint32_t o
   return static_cast<int>(pos);
 }
 
+// Every picture shape merges the cells its anchor spans, whether or not its
+// image can be shown: the layout of the sheet does not depend on which
+// images a reader can decode. Only the image itself is dropped when its
+// kind is one no decoder is given (metafiles, DIB, TIFF) or it is damaged.
 void AddPictures(Table& t, const Sheet& sheet, const Globals& g, Merges& merges) {
   for (const PictureAnchor& a : sheet.pictures) {
-    if (a.blip == 0 || a.blip > g.blips.size() || g.blips[a.blip - 1].data.empty()) continue;
     if (a.colRight < a.colLeft || a.rowBottom < a.rowTop) continue;
     TablePicture p;
     p.row = a.rowTop;
     p.col = a.colLeft;
+    if (p.row >= t.rowCount() || p.col >= t.colCount()) continue;
     // A picture that ends at offset 0 of a cell does not reach into it.
     p.rows = std::max(1, a.rowBottom - a.rowTop + (a.dyBottom > 0 ? 1 : 0));
     p.cols = std::max(1, a.colRight - a.colLeft + (a.dxRight > 0 ? 1 : 0));
+    merges.add(p.row, p.col, p.rows, p.cols);
+
+    if (a.blip == 0 || a.blip > g.blips.size() || g.blips[a.blip - 1].data.empty()) continue;
     p.width = Edge(t.colWidths, t.defaultColWidth, a.colRight, a.dxRight, kAnchorColUnits) -
               Edge(t.colWidths, t.defaultColWidth, a.colLeft, a.dxLeft, kAnchorColUnits);
     p.height = Edge(t.rowHeights, t.defaultRowHeight, a.rowBottom, a.dyBottom, kAnchorRowUnits) -
                Edge(t.rowHeights, t.defaultRowHeight, a.rowTop, a.dyTop, kAnchorRowUnits);
-    if (p.width <= 0 || p.height <= 0 || p.row >= t.rowCount() || p.col >= t.colCount()) continue;
+    if (p.width <= 0 || p.height <= 0) continue;
     p.data = g.blips[a.blip - 1].data;
-    merges.add(p.row, p.col, p.rows, p.cols);
     t.pictures.push_back(std::move(p));
   }
 }

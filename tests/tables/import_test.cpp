@@ -149,7 +149,8 @@ TEST(Import, MergedRangesShowOnlyTheirTopLeftCell) {
 
 TEST(Import, PicturesFromTheBlipStoreAnchoredAtCells) {
   const Table t = Import("pictures.xls");
-  // The shape showing an undecodable BLIP is dropped, its cells not merged.
+  // The shapes showing a damaged PNG and an EMF metafile lose their images,
+  // but the cells they cover are merged all the same.
   ASSERT_EQ(t.pictures.size(), 1u);
   const TablePicture& p = t.pictures[0];
   EXPECT_EQ(p.row, 1);
@@ -160,7 +161,7 @@ TEST(Import, PicturesFromTheBlipStoreAnchoredAtCells) {
   EXPECT_EQ(p.height, 3 * 19);
   ASSERT_GT(p.data.size(), 8u);
   EXPECT_EQ(std::string(p.data.begin() + 1, p.data.begin() + 4), "PNG");
-  EXPECT_EQ(t.merged, (std::vector<MergedBlock>{{1, 1, 3, 2}}));
+  EXPECT_EQ(t.merged, (std::vector<MergedBlock>{{1, 1, 3, 2}, {6, 0, 2, 2}, {4, 3, 2, 1}}));
 }
 
 TEST(Import, MemoryAndFileGiveTheSameTable) {
