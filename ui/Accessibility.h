@@ -7,8 +7,9 @@
 
 namespace velmaris::ui {
 
-// Registers the factory that gives TForm1 the window role and PictureBox the
-// graphic role. Call once the application object exists and before any
+// Registers the factory that gives TForm1 the window role, PictureBox the
+// graphic role, and the wrapping tab strip tabs that report the rectangles
+// they are drawn in (row by row) rather than Qt's single-row ones. Call once the application object exists and before any
 // window is created; calling it again does nothing.
 //   InstallAccessibleRoles();  // AT-SPI then lists "frame 'Велмарис+'"
 //                              // and "image 'Чертеж на наклона'"

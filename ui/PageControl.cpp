@@ -21,6 +21,7 @@ WrappingTabBar::WrappingTabBar(QWidget* parent) : QTabBar(parent) {
   setExpanding(false);
   setDrawBase(false);
   setMovable(false);
+  setAccessibleName(QStringLiteral("Страници"));
   // The scroll buttons never show (the tabs wrap), yet accessibility lists
   // them among the tabs; their names are said in the window's language.
   for (auto* button : findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {

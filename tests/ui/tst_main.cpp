@@ -2,6 +2,7 @@
 // texts, errors midway, the error dialog, the square root's domain box, a
 // comma locale, the exit question, stay on top, and the keyboard.
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLocale>
@@ -15,6 +16,7 @@
 #include "support/TestMain.h"
 #include "support/WindowFixture.h"
 #include "ui/About.h"
+#include "ui/PageControl.h"
 #include "ui/TableGrid.h"
 
 using velmaris::testing::App;
@@ -468,6 +470,46 @@ class TestMain : public QObject {
         QCOMPARE(pages()->currentWidget()->objectName(), page);
       }
     }
+  }
+
+  // What assistive technology is told about the tabs: each one where it is
+  // drawn in its row, its caption, and a press that shows its page.
+  void tabStripAccessibleTabs() {
+    auto* strip = qobject_cast<WrappingTabBar*>(tabStrip());
+    QVERIFY(strip);
+    QVERIFY2(strip->rowCount() > 1, "the captions wrap into several rows");
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(strip);
+    QVERIFY(list);
+    QCOMPARE(list->role(), QAccessible::PageTabList);
+    QCOMPARE(list->text(QAccessible::Name), QStringLiteral("Страници"));
+    QCOMPARE(list->childCount(), 12);
+    QSet<int> rowTops;
+    for (int i = 0; i < 12; ++i) {
+      QAccessibleInterface* tab = list->child(i);
+      QVERIFY(tab);
+      QCOMPARE(tab->role(), QAccessible::PageTab);
+      QCOMPARE(tab->text(QAccessible::Name), pages()->tabText(i));
+      QCOMPARE(list->indexOfChild(tab), i);
+      QCOMPARE(tab->parent(), list);
+      const QRect drawn = strip->wrappedTabRect(i);
+      QCOMPARE(tab->rect(), QRect(strip->mapToGlobal(drawn.topLeft()), drawn.size()));
+      QCOMPARE(list->childAt(tab->rect().center().x(), tab->rect().center().y()), tab);
+      QCOMPARE(tab->state().selected, i == 0);
+      rowTops.insert(drawn.top());
+    }
+    QCOMPARE(rowTops.size(), strip->rowCount());
+
+    QAccessibleActionInterface* press = list->child(4)->actionInterface();
+    QVERIFY(press);
+    press->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(pages()->currentIndex(), 4);
+    QVERIFY(list->child(4)->state().selected);
+    QVERIFY(!list->child(0)->state().selected);
+    // The rows have rotated: the tab shown now lies in the row by the page.
+    const QRect drawn = strip->wrappedTabRect(4);
+    QCOMPARE(list->child(4)->rect(), QRect(strip->mapToGlobal(drawn.topLeft()), drawn.size()));
+    strip->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(list->focusChild(), list->child(4));
   }
 
   // A click in either grid converts with the unit table's current row.
