@@ -132,7 +132,10 @@ class Merges {
   explicit Merges(Table& t) : t_(t) {}
   // Adds rows x cols at (row, col), cut at the table's edge; a block of
   // one cell after the cut, or one overlapping an earlier block, is left out.
-  void add(int row, int col, int rows, int cols) {
+  // The sheet's own merged ranges hide the texts of their other cells; the
+  // block under a picture only merges, its cells keep their texts.
+  enum class Kind : std::uint8_t { SheetRange, Picture };
+  void add(int row, int col, int rows, int cols, Kind kind = Kind::SheetRange) {
     if (row >= t_.rowCount() || col >= t_.colCount()) return;
     rows = std::min(rows, t_.rowCount() - row);
     cols = std::min(cols, t_.colCount() - col);
@@ -142,15 +145,19 @@ class Merges {
       for (int c = col; c < col + cols; ++c)
         if (covered_[index(r, c)]) return;
     for (int r = row; r < row + rows; ++r)
-      for (int c = col; c < col + cols; ++c) covered_[index(r, c)] = (r == row && c == col) ? 1 : 2;
+      for (int c = col; c < col + cols; ++c)
+        covered_[index(r, c)] = (r == row && c == col) ? kTopLeft
+                                : kind == Kind::SheetRange ? kHidden
+                                                           : kUnderPicture;
     t_.merged.push_back({row, col, rows, cols});
   }
-  // Whether a cell is hidden under a block, not its top-left cell.
+  // Whether a cell lies inside a merged range of the sheet, not at its top left.
   bool hidden(int row, int col) const {
-    return !covered_.empty() && covered_[index(row, col)] == 2;
+    return !covered_.empty() && covered_[index(row, col)] == kHidden;
   }
 
  private:
+  static constexpr std::uint8_t kTopLeft = 1, kHidden = 2, kUnderPicture = 3;
   std::size_t index(int r, int c) const { return static_cast<std::size_t>(r) * t_.colCount() + c; }
   Table& t_;
   std::vector<std::uint8_t> covered_;
@@ -180,7 +187,7 @@ void AddPictures(Table& t, const Sheet& sheet, const Globals& g, Merges& merges)
     // A picture that ends at offset 0 of a cell does not reach into it.
     p.rows = std::max(1, a.rowBottom - a.rowTop + (a.dyBottom > 0 ? 1 : 0));
     p.cols = std::max(1, a.colRight - a.colLeft + (a.dxRight > 0 ? 1 : 0));
-    merges.add(p.row, p.col, p.rows, p.cols);
+    merges.add(p.row, p.col, p.rows, p.cols, Merges::Kind::Picture);
 
     if (a.blip == 0 || a.blip > g.blips.size() || g.blips[a.blip - 1].data.empty()) continue;
     p.width = Edge(t.colWidths, t.defaultColWidth, a.colRight, a.dxRight, kAnchorColUnits) -

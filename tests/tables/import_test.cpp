@@ -162,6 +162,9 @@ TEST(Import, PicturesFromTheBlipStoreAnchoredAtCells) {
   ASSERT_GT(p.data.size(), 8u);
   EXPECT_EQ(std::string(p.data.begin() + 1, p.data.begin() + 4), "PNG");
   EXPECT_EQ(t.merged, (std::vector<MergedBlock>{{1, 1, 3, 2}, {6, 0, 2, 2}, {4, 3, 2, 1}}));
+  // Unlike a merged range of the sheet, a picture does not wipe the texts
+  // of the cells it covers.
+  EXPECT_EQ(t.cell(2, 2), "3");
 }
 
 TEST(Import, MemoryAndFileGiveTheSameTable) {
