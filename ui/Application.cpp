@@ -52,6 +52,19 @@ void TApplication::UseLocale(const QLocale& locale) {
   locale_.thousands = FirstCodePoint(locale.groupSeparator(), U',');
 }
 
+int TApplication::Run(const std::function<std::unique_ptr<QWidget>()>& build) {
+  try {
+    const std::unique_ptr<QWidget> mainWindow = build();
+    mainWindow->show();
+    exec();
+  } catch (...) {
+    // The windows made so far are gone with the unwinding, so the box has no
+    // owner and nothing else shows.
+    HandleException(std::current_exception());
+  }
+  return 0;
+}
+
 void TApplication::RunGuarded(const std::function<void()>& handler) {
   try {
     handler();

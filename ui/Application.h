@@ -8,6 +8,7 @@
 #include <QString>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "tables/import.h"
@@ -33,6 +34,15 @@ class TApplication : public QApplication {
   const velmaris::NumberLocale& NumberLocale() const { return locale_; }
   // Takes the separators from `locale`; "." where it has no decimal point.
   void UseLocale(const QLocale& locale);
+
+  // The program after the application object exists: `build` makes the
+  // windows (the main window first; the imports' errors it shows itself and
+  // goes on), the main window it returns is shown and the event loop runs
+  // until it closes. Any error raised while building is shown
+  // (HandleException) and ends the program at once, without the event loop.
+  // Returns the exit code, 0 in every case.
+  //   return app.Run([&app] { return std::make_unique<TForm1>(app); });
+  int Run(const std::function<std::unique_ptr<QWidget>()>& build);
 
   // Runs `handler`; an error escaping it is shown (HandleException) and
   // swallowed, so that it never unwinds through Qt's own frames.

@@ -2,19 +2,12 @@
 // an error while the windows are built is shown and ends the program before
 // the event loop runs.
 
-#include <exception>
+#include <memory>
 
 #include "ui/Application.h"
 #include "ui/Main.h"
 
 int main(int argc, char** argv) {
   TApplication app(argc, argv);
-  try {
-    TForm1 form(app);
-    form.show();
-    app.exec();
-  } catch (...) {
-    app.HandleException(std::current_exception());
-  }
-  return 0;
+  return app.Run([&app] { return std::make_unique<TForm1>(app); });
 }

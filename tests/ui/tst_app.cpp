@@ -2,6 +2,8 @@
 // event dispatch that shows an error escaping any event handler and goes on.
 
 #include <QFileInfo>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QtTest>
 #include <stdexcept>
@@ -10,6 +12,7 @@
 #include "support/DialogDriver.h"
 #include "support/TestMain.h"
 #include "ui/Dialogs.h"
+#include "ui/Main.h"
 
 using velmaris::testing::DialogDriver;
 using velmaris::testing::SeenBox;
@@ -155,6 +158,73 @@ class TestApp : public QObject {
     QCOMPARE(seen.buttons, QStringList{"OK"});
     QCOMPARE(seen.modality, Qt::ApplicationModal);
     QCOMPARE(seen.owner, nullptr);
+  }
+
+  // An error while the windows are built, outside the imports' own
+  // handling, is shown and ends the program with 0 before the event loop;
+  // whatever window was already made is gone before the box shows.
+  void startFailureIsShownAndEndsTheProgram_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("program error") << 0 << "Cannot load the window layout.";
+    QTest::newRow("after the main window was made") << 1 << "out of memory.";
+    QTest::newRow("not an error object") << 2 << "";
+  }
+  void startFailureIsShownAndEndsTheProgram() {
+    QFETCH(int, kind);
+    QFETCH(QString, text);
+    DialogDriver dialogs;
+    SeenBox seen;
+    QStringList visibleWhileBoxUp;
+    dialogs.expect([&](QWidget* modal) {
+      seen = velmaris::testing::Describe(qobject_cast<QMessageBox*>(modal));
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w != modal) visibleWhileBoxUp << QString::fromLatin1(w->metaObject()->className());
+      velmaris::testing::Press(qobject_cast<QMessageBox*>(modal), "OK");
+    });
+    bool loopRan = false;
+    const auto connection = connect(&App(), &QCoreApplication::aboutToQuit, this, [&] { loopRan = true; });
+    QTimer watchdog;  // ends a loop that should never have started
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, &App(), [] { QCoreApplication::exit(0); });
+    watchdog.start(5000);
+    const int code = App().Run([kind]() -> std::unique_ptr<QWidget> {
+      if (kind == 0) throw velmaris::Error("EFOpenError", "Cannot load the window layout");
+      if (kind == 1) {
+        auto form = std::make_unique<TForm1>(App());
+        throw std::runtime_error("out of memory");
+      }
+      throw 42;
+    });
+    disconnect(connection);
+    QCOMPARE(code, 0);
+    QVERIFY(!loopRan);
+    QCOMPARE(dialogs.pending(), 0);
+    QCOMPARE(seen.caption, App().Title());
+    QCOMPARE(seen.text, text);
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QCOMPARE(seen.owner, nullptr);
+    QCOMPARE(visibleWhileBoxUp, QStringList());
+    QCOMPARE(dialogs.unexpected(), QStringList());
+  }
+
+  // Built without error: the main window is shown, the loop runs until it
+  // closes, and the exit code is 0.
+  void runShowsTheMainWindowUntilItCloses() {
+    QPointer<QWidget> shown;
+    bool visibleInLoop = false;
+    const int code = App().Run([&] {
+      auto window = std::make_unique<QWidget>();
+      shown = window.get();
+      QTimer::singleShot(0, window.get(), [&] {
+        visibleInLoop = shown->isVisible();
+        shown->close();
+      });
+      return window;
+    });
+    QCOMPARE(code, 0);
+    QVERIFY(visibleInLoop);
+    QVERIFY(shown.isNull());
   }
 
   void separatorsFromTheLocale() {
