@@ -253,9 +253,16 @@ void TableGrid::mousePressEvent(QMouseEvent* event) {
   }
   dragAnchor_ = QPersistentModelIndex();
   const QModelIndex hit = indexAt(event->position().toPoint());
+  // A press beside the cells neither moves the current cell nor touches the
+  // selection (Qt's view would clear it, leaving the current cell
+  // unselected), and the drag that may follow selects nothing.
+  pressedOutside_ = !hit.isValid();
+  if (pressedOutside_) {
+    event->accept();
+    return;
+  }
   const QModelIndex before = currentIndex();
   QTableView::mousePressEvent(event);
-  if (!hit.isValid()) return;
   dragAnchor_ = currentIndex();
   if (hit == before && !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)))
     edit(hit);
@@ -266,12 +273,24 @@ void TableGrid::mouseMoveEvent(QMouseEvent* event) {
   // Also called by the view's auto-scroll while a range is dragged out. A
   // release can go astray (a modal dialog opened by the click handler takes
   // it), so the drag ends with the button too.
-  if (!(event->buttons() & Qt::LeftButton)) dragAnchor_ = QPersistentModelIndex();
+  if (!(event->buttons() & Qt::LeftButton)) {
+    dragAnchor_ = QPersistentModelIndex();
+    pressedOutside_ = false;
+  }
+  if (pressedOutside_) {
+    event->accept();
+    return;
+  }
   QTableView::mouseMoveEvent(event);
   keepCurrentAtDragAnchor();
 }
 
 void TableGrid::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && pressedOutside_) {
+    pressedOutside_ = false;
+    event->accept();
+    return;
+  }
   QTableView::mouseReleaseEvent(event);
   if (event->button() == Qt::LeftButton) {
     keepCurrentAtDragAnchor();

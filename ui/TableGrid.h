@@ -60,4 +60,5 @@ class TableGrid : public QTableView {
   int currentCol_ = 0;              // restored after a load, with the model's current row
   QPersistentModelIndex dragAnchor_;  // the pressed cell while the left button is down
   bool restoringCurrent_ = false;
+  bool pressedOutside_ = false;       // the left button went down beside the cells
 };

@@ -143,6 +143,21 @@ class GridTest : public QObject {
     QCOMPARE(h.grid->GetRowEx(), 0);
   }
 
+  void pressOnEmptyAreaKeepsTheCurrentCellSelected() {
+    Harness h;
+    QVERIFY(h.ready);
+    h.grid->setDesign(2, 2, 40, 22);
+    h.click(1, 1);
+    QTest::mouseClick(h.grid->viewport(), Qt::LeftButton, {}, QPoint(200, 200));
+    // A drag from beside the cells over them selects nothing either.
+    h.send(QEvent::MouseButtonPress, QPoint(200, 200), Qt::LeftButton);
+    h.send(QEvent::MouseMove, h.cellCenter(0, 0), Qt::LeftButton);
+    h.send(QEvent::MouseButtonRelease, h.cellCenter(0, 0), Qt::NoButton);
+    QCOMPARE(h.grid->currentIndex(), h.grid->model()->index(1, 1));
+    QCOMPARE(h.grid->selectionModel()->selectedIndexes(), QModelIndexList({h.grid->currentIndex()}));
+    QCOMPARE(h.clickRows, QList<int>({1}));
+  }
+
   void movingKeysClickOnlyWhenTheyMove_data() {
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("col");
