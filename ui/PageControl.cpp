@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QStyleOptionFocusRect>
 #include <QToolButton>
@@ -165,6 +166,23 @@ PageControl::PageControl(QWidget* parent) : QTabWidget(parent), bar_(new Wrappin
   // accessibility tree; a name keeps a screen reader from saying "unlabelled".
   if (auto* stack = findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly))
     stack->setAccessibleName(QStringLiteral("Съдържание на страницата"));
+  // Ctrl+Tab and Ctrl+Shift+Tab change the page wherever the focus is inside
+  // the control. QTabWidget's own handling waits for the key to come up from
+  // the focused child, and a grid keeps every key it is given.
+  const auto cycle = [this](int step) {
+    if (count() > 1) setCurrentIndex((currentIndex() + step + count()) % count());
+  };
+  const QKeySequence next(Qt::CTRL | Qt::Key_Tab);
+  // X11 reports Shift+Tab as Backtab, with or without the Shift.
+  const QKeySequence previous[] = {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+                                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+                                   QKeySequence(Qt::CTRL | Qt::Key_Backtab)};
+  auto* forward = new QShortcut(next, this, this, [cycle] { cycle(1); });
+  forward->setContext(Qt::WidgetWithChildrenShortcut);
+  for (const QKeySequence& keys : previous) {
+    auto* back = new QShortcut(keys, this, this, [cycle] { cycle(-1); });
+    back->setContext(Qt::WidgetWithChildrenShortcut);
+  }
   // The rows rotate when the page changes, and their height can change with it.
   connect(bar_, &QTabBar::currentChanged, bar_, [this] {
     bar_->updateGeometry();

@@ -4,7 +4,7 @@
 // row holding the tab shown always lies next to the page (the rows rotate);
 // the tab shown is drawn in the active-caption light blue, the others in the
 // button face colour. Ctrl+Tab and Ctrl+Shift+Tab cycle the pages with wrap
-// (QTabWidget's own handling).
+// while the focus is anywhere inside the control, a grid included.
 
 #include <QTabBar>
 #include <QTabWidget>

@@ -410,6 +410,47 @@ class TestMain : public QObject {
     QCOMPARE(pages()->currentIndex(), 1);
   }
 
+  // From every kind of control inside a page, a grid (which keeps the keys
+  // it is given) and its cell editor included; outside the tab control the
+  // keys do nothing.
+  void ctrlTabFromInsideAPage_data() {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("backKey");
+    QTest::newRow("unit grid") << "AdvTabSheet5" << "AdvStringGrid1" << int(Qt::Key_Tab);
+    QTest::newRow("weights grid, X11's Backtab") << "AdvTabSheet8" << "AdvStringGrid2" << int(Qt::Key_Backtab);
+    QTest::newRow("grid cell editor") << "AdvTabSheet5" << "editor" << int(Qt::Key_Tab);
+    QTest::newRow("check box on a page") << "AdvTabSheet5" << "CheckBox1" << int(Qt::Key_Backtab);
+    QTest::newRow("calculate button") << "AdvTabSheet7" << "BitBtn14" << int(Qt::Key_Tab);
+    QTest::newRow("tab strip, last page") << "AdvTabSheet12" << "tabs" << int(Qt::Key_Backtab);
+  }
+  void ctrlTabFromInsideAPage() {
+    QFETCH(QString, page);
+    QFETCH(QString, focus);
+    QFETCH(int, backKey);
+    ShowPage(form_.get(), page);
+    const int index = pages()->currentIndex();
+    QWidget* target = focus == "tabs" ? tabStrip() : Control(form_.get(), focus);
+    if (focus == "editor") {
+      auto* grid = Control<TableGrid>(form_.get(), "AdvStringGrid1");
+      grid->setFocus(Qt::OtherFocusReason);
+      grid->setCurrentIndex(grid->model()->index(1, 1));
+      grid->edit(grid->currentIndex());
+      target = grid->findChild<QLineEdit*>();
+    }
+    QVERIFY(target);
+    target->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(QApplication::focusWidget(), target);
+    QTest::keyClick(target, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(pages()->currentIndex(), (index + 1) % 12);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(backKey), Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(pages()->currentIndex(), index);
+
+    button("BitBtn10")->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(button("BitBtn10"), Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(pages()->currentIndex(), index);
+  }
+
   void tabVisitsTheControlsInOrder() {
     const QStringList order{"BitBtn10", "BitBtn11", "tabs",      "y1_Edit",     "y4_Edit",
                             "y2_Edit",  "out1_Edit", "y3_Edit", "y5_Edit",     "Run1_BitBtn",
