@@ -180,7 +180,14 @@ void TForm1::AdvStringGrid1Click() {
       ui_->CheckBox1->isChecked(), app_.DecimalSeparator(), WriteTo({{"result", ui_->out_Edit}}));
 }
 
-void TForm1::BitBtn10Click() { AboutForm->exec(); }
+void TForm1::BitBtn10Click() {
+  AboutForm->exec();
+  // The owner of a closed modal window becomes active again. Not every window
+  // manager (nor the offscreen platform) does this by itself, and the hidden
+  // About window would otherwise stay the active one and own the next error
+  // dialog.
+  activateWindow();
+}
 
 void TForm1::CheckBox3Click() {
   Qt::WindowFlags flags = windowFlags();

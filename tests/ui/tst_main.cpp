@@ -336,6 +336,34 @@ class TestMain : public QObject {
     QCOMPARE(form_->aboutForm()->parentWidget(), form_.get());
   }
 
+  // With "Отгоре" ticked the About window and the error dialog are still
+  // owned by the main window (transient for it), which keeps them above it.
+  void windowsOwnedByTheMainWindowWhileOnTop() {
+    QTest::mouseClick(Control(form_.get(), "CheckBox3"), Qt::LeftButton);
+    QVERIFY(form_->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+    QWindow* aboutOwner = nullptr;
+    bool aboutOnTaskbar = true;
+    dialogs_->expect([&](QWidget* modal) {
+      aboutOwner = modal->windowHandle()->transientParent();
+      aboutOnTaskbar = modal->windowType() == Qt::Window;
+      static_cast<QDialog*>(modal)->done(QDialog::Accepted);
+    });
+    click("BitBtn10");
+    QCOMPARE(aboutOwner, form_->windowHandle());
+    QVERIFY(!aboutOnTaskbar);
+    QVERIFY(QTest::qWaitFor([&] { return form_->isActiveWindow(); }));
+
+    QWindow* boxOwner = nullptr;
+    dialogs_->expect([&](QWidget* modal) {
+      boxOwner = modal->windowHandle()->transientParent();
+      velmaris::testing::Press(qobject_cast<QMessageBox*>(modal), "OK");
+    });
+    setTexts({{"y3_Edit", "10"}});
+    click("Run1_BitBtn");
+    QCOMPARE(dialogs_->pending(), 0);
+    QCOMPARE(boxOwner, form_->windowHandle());
+  }
+
   void noControlHasTheFocusAtOpen() {
     QWidget* focus = QApplication::focusWidget();
     QVERIFY2(!focus || focus == form_.get(), focus ? qPrintable(focus->objectName()) : "");
