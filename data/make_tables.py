@@ -10,36 +10,21 @@ import csv
 import os
 import sys
 from decimal import Decimal
+from fractions import Fraction
 
 import xlrd
 import xlwt
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tools", "reference"))
+import velmaris_ref  # noqa: E402
 
 
 def float_to_str(x):
-    """The cell text the program shows for a General number: at most 15
-    significant digits, fixed notation for decimal exponents -3..15, else
-    scientific. float_to_str(0.3048) == "0.3048", float_to_str(1e-6) == "1E-6"."""
-    if x == 0:
-        return "0"
-    sign = "-" if x < 0 else ""
-    mant, exp = ("%.17e" % abs(x)).split("e")
-    digits = mant.replace(".", "")  # 18 significant digits
-    e = int(exp) + 1                 # value = 0.d1d2... x 10^e
-    head = int(digits[:15])
-    if int(digits[15]) >= 5:
-        head += 1
-        if head == 10 ** 15:
-            head = 10 ** 14
-            e += 1
-    d = str(head).rstrip("0")
-    if -3 <= e <= 15:
-        if e >= 1:
-            whole, frac = d[:e].ljust(e, "0"), d[e:]
-            return sign + whole + ("." + frac if frac else "")
-        return sign + "0." + "0" * (-e) + d
-    return sign + d[0] + ("." + d[1:] if len(d) > 1 else "") + "E" + str(e - 1)
+    """The text the program writes for a General number (a finite double),
+    by the reference model's rule: float_to_str(0.3048) == "0.3048",
+    float_to_str(1e-6) == "1E-6"."""
+    return velmaris_ref.float_to_str(Fraction(x), ".")
 
 
 def read_csv(name):
