@@ -78,7 +78,8 @@ std::string HelpText() {
       "  velmaris-cli NAME TEXT... [--decimal C] [--reverse]\n"
       "  velmaris-cli --batch\n"
       "  velmaris-cli table FILE [--decimal C]\n"
-      "  velmaris-cli --help\n"
+      "  velmaris-cli COMMAND --help     (COMMAND: a NAME, table or --batch)\n"
+      "  velmaris-cli --help | --version\n"
       "\n"
       "Calculators (NAME, then its field texts in the order they are read):\n";
   for (const Calculator& c : Calculators()) {
