@@ -640,7 +640,12 @@ class GridTest : public QObject {
     for (int r = 0; r < t.rowCount(); ++r) QCOMPARE(h.grid->rowHeight(r), t.rowHeights[r]);
     for (int c = 0; c < t.colCount(); ++c) QCOMPARE(h.grid->columnWidth(c), t.colWidths[c]);
     QCOMPARE(h.grid->GetRowEx(), 0);
-    QCOMPARE(h.grid->GetCellEx(2, 1), QString::fromStdString(t.cell(1, 2)));
+    // A row whose third cell has a text of its own (the table's headings are
+    // merged blocks, whose cells read the heading).
+    int row = 0;
+    while (row < t.rowCount() && t.cell(row, 2).empty()) ++row;
+    QVERIFY(row < t.rowCount());
+    QCOMPARE(h.grid->GetCellEx(2, row), QString::fromStdString(t.cell(row, 2)));
     QVERIFY(h.clickRows.isEmpty());
   }
 };
