@@ -125,7 +125,7 @@ class TestApp : public QObject {
       QCOMPARE(seen.caption, App().Title());
       QCOMPARE(seen.text, text);
       QCOMPARE(seen.icon, QMessageBox::Critical);
-      QCOMPARE(seen.buttons, QStringList{"OK"});
+      QCOMPARE(seen.buttons, QStringList{velmaris::testing::OkLabel()});
       QCOMPARE(seen.modality, Qt::ApplicationModal);
       QCOMPARE(seen.owner, &window);
     }
@@ -155,7 +155,7 @@ class TestApp : public QObject {
     QCOMPARE(seen.caption, QFileInfo(QCoreApplication::applicationFilePath()).fileName());
     QCOMPARE(seen.text, QStringLiteral("sqrt: DOMAIN error"));
     QCOMPARE(seen.icon, QMessageBox::Critical);
-    QCOMPARE(seen.buttons, QStringList{"OK"});
+    QCOMPARE(seen.buttons, QStringList{velmaris::testing::OkLabel()});
     QCOMPARE(seen.modality, Qt::ApplicationModal);
     QCOMPARE(seen.owner, nullptr);
   }
@@ -180,7 +180,7 @@ class TestApp : public QObject {
       seen = velmaris::testing::Describe(qobject_cast<QMessageBox*>(modal));
       for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && w != modal) visibleWhileBoxUp << QString::fromLatin1(w->metaObject()->className());
-      velmaris::testing::Press(qobject_cast<QMessageBox*>(modal), "OK");
+      velmaris::testing::Press(qobject_cast<QMessageBox*>(modal), velmaris::testing::OkLabel());
     });
     bool loopRan = false;
     const auto connection = connect(&App(), &QCoreApplication::aboutToQuit, this, [&] { loopRan = true; });
