@@ -138,6 +138,11 @@ void WrappingTabBar::paintEvent(QPaintEvent*) {
   };
   for (int i = 0; i < count(); ++i)
     if (i != currentIndex()) drawTab(i);
+  // The page's 3-D edge runs along the foot of the strip, under the tabs of
+  // the row next to the page too; only the tab shown, drawn over it below,
+  // opens into its page.
+  p.setPen(edge);
+  p.drawLine(0, height() - 1, width() - 1, height() - 1);
   if (currentIndex() >= 0) drawTab(currentIndex());
 }
 

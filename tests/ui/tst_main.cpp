@@ -612,6 +612,31 @@ class TestMain : public QObject {
 
   // What assistive technology is told about the tabs: each one where it is
   // drawn in its row, its caption, and a press that shows its page.
+  // Only the tab shown opens into its page: under every other tab of the
+  // row next to the page runs the page's edge line.
+  void tabStripEdgeOpensOnlyUnderTheTabShown() {
+    auto* strip = Control<WrappingTabBar>(form_.get(), "AdvPageControlTabs");
+    QVERIFY(strip);
+    for (int shown : {0, 4, 11}) {
+      pages()->setCurrentIndex(shown);
+      const QImage image = strip->grab().toImage();
+      const int foot = image.height() - 1;
+      const QRect shownRect = strip->wrappedTabRect(shown);
+      QCOMPARE(shownRect.bottom(), foot);  // the row of the tab shown lies next to the page
+      const QColor edge = strip->palette().color(QPalette::Mid);
+      QCOMPARE(QColor(image.pixel(shownRect.center().x(), foot)), PageControl::activeTabColor());
+      int checked = 0;
+      for (int i = 0; i < pages()->count(); ++i) {
+        const QRect r = strip->wrappedTabRect(i);
+        if (i == shown || r.bottom() != foot) continue;
+        QVERIFY2(QColor(image.pixel(r.center().x(), foot)) == edge,
+                 qPrintable(QStringLiteral("tab %1 with page %2 shown").arg(i).arg(shown)));
+        ++checked;
+      }
+      QVERIFY(checked > 0);
+    }
+  }
+
   void tabStripAccessibleTabs() {
     auto* strip = qobject_cast<WrappingTabBar*>(tabStrip());
     QVERIFY(strip);
