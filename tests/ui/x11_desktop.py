@@ -21,7 +21,12 @@ shows through AT-SPI. Checks:
   * at 2x scaling on a 1280 x 900 screen, where the framed window is taller
     than the work area, its title bar is at the top of the work area.
 
-    x11_desktop.py PROGRAM MAIN_UI
+    x11_desktop.py PROGRAM MAIN_UI [SCREEN_GRAB]
+
+With SCREEN_GRAB (the screen_grab tool built next to the tests) and
+VELMARIS_SCREENSHOT_DIR set, the whole screen is saved there with the About
+window open (desktop-about.png) and in the 2x run
+(desktop-scale2-1280x900.png).
 
 Run from the folder that holds data.xls and data2.xls. Needs Xvfb, openbox,
 xdotool, xprop (x11-utils), dbus-daemon, at-spi2-core and python3-pyatspi;
@@ -258,7 +263,15 @@ def layout_names(main_ui):
     return names
 
 
-def keys_and_windows(program, main_ui, check):
+def save_screen(desktop, grab, name):
+    folder = os.environ.get("VELMARIS_SCREENSHOT_DIR")
+    if grab and folder:
+        path = os.path.join(folder, name)
+        subprocess.run([grab, path], env=dict(desktop.env, QT_QPA_PLATFORM="xcb"), check=True)
+        print(f"  saved {path}")
+
+
+def keys_and_windows(program, main_ui, check, grab=None):
     names = layout_names(main_ui)
     desktop = Desktop("1280x1024")
     app = None
@@ -364,6 +377,7 @@ def keys_and_windows(program, main_ui, check):
                                         "_NET_WM_ACTION_MAXIMIZE_VERT"},
                          " ".join(sorted(allowed)))
             if opening == 1:
+                save_screen(desktop, grab, "desktop-about.png")
                 desktop.xdotool("windowminimize", str(about))
                 for window, what in ((main, "the main window"), (about, "the About window")):
                     try:
@@ -432,7 +446,7 @@ def keys_and_windows(program, main_ui, check):
         desktop.close()
 
 
-def scaled_on_a_small_screen(program, check):
+def scaled_on_a_small_screen(program, check, grab=None):
     desktop = Desktop("1280x900")
     app = None
     try:
@@ -448,6 +462,9 @@ def scaled_on_a_small_screen(program, check):
                      f"frame top {fy}, work area top {ay}")
         check.expect("2x on 1280 x 900: centred across", abs((fx + fw / 2) - (ax + aw / 2)) <= 1,
                      f"frame {frame}")
+        if grab and os.environ.get("VELMARIS_SCREENSHOT_DIR"):
+            time.sleep(1.5)  # the splash gone
+            save_screen(desktop, grab, "desktop-scale2-1280x900.png")
     finally:
         if app:
             app.end()
@@ -455,7 +472,7 @@ def scaled_on_a_small_screen(program, check):
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) not in (3, 4):
         sys.exit(__doc__)
     missing = [t for t in TOOLS if not shutil.which(t)]
     import importlib.util
@@ -470,12 +487,13 @@ def main():
         sys.exit(subprocess.call(["dbus-run-session", "--", sys.executable,
                                   os.path.abspath(__file__)] + sys.argv[1:], env=env))
     program, main_ui = os.path.abspath(sys.argv[1]), sys.argv[2]
+    grab = os.path.abspath(sys.argv[3]) if len(sys.argv) == 4 else None
     check = Checks()
     try:
         print("Keys and windows (Xvfb 1280 x 1024, Openbox):")
-        keys_and_windows(program, main_ui, check)
+        keys_and_windows(program, main_ui, check, grab)
         print("At 2x scaling (Xvfb 1280 x 900, Openbox):")
-        scaled_on_a_small_screen(program, check)
+        scaled_on_a_small_screen(program, check, grab)
     except Failure as failure:
         check.expect("the run went through", False, str(failure))
     if check.failures:
