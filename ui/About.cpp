@@ -40,6 +40,13 @@ class AboutBehaviour : public QObject {
 TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent), ui_(new Ui::AboutForm) {
   ui_->setupUi(this);
   // A caption and nothing else: no icon, system menu or title-bar buttons.
+  // On X11 this becomes Motif hints asking for a title and a border only.
+  // What a window manager makes of them is its own: Openbox reads only
+  // "no title bar" from them and still draws the icon and the minimise,
+  // maximise and close buttons (docs/screenshots/desktop-about.png). There
+  // maximise does nothing (the window has a fixed size), close closes the
+  // window as Alt+F4 does, and minimise, which Openbox applies to the main
+  // window as well, is undone at once (RefuseMinimising below).
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setFixedSize(268, 671);
   // Centred in the work area of its screen each time it is shown.
