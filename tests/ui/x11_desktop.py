@@ -67,10 +67,6 @@ def wait_for(what, probe, seconds=WAIT):
     raise Failure(f"{what}: not within {seconds:.0f} s (last seen: {last!r})")
 
 
-def run(*command):
-    return subprocess.run(command, check=True, capture_output=True, text=True).stdout
-
-
 # ---- the X server and the window manager ----------------------------------
 
 class Desktop:
@@ -113,7 +109,8 @@ class Desktop:
     def frame(self, window):
         """The framed window's rectangle: the client's place and size widened by
         the frame extents the window manager reports."""
-        info = run_env(self.env, "xwininfo", "-id", str(window))
+        info = subprocess.run(["xwininfo", "-id", str(window)], env=self.env, check=True,
+                              capture_output=True, text=True).stdout
         x = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
         y = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
         w = int(re.search(r"Width:\s+(\d+)", info).group(1))
@@ -124,12 +121,17 @@ class Desktop:
         left, right, top, bottom = extents
         return x - left, y - top, w + left + right, h + top + bottom
 
+    def shown(self, title):
+        """The id of the shown window captioned `title`, or None."""
+        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(title)}$"],
+                             env=self.env, capture_output=True, text=True).stdout.split()
+        return int(out[0]) if out else None
+
     def window(self, title):
-        def probe():
-            out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(title)}$"],
-                                 env=self.env, capture_output=True, text=True).stdout.split()
-            return int(out[0]) if out else None
-        return wait_for(f"window {title!r} mapped", probe)
+        return wait_for(f"window {title!r} mapped", lambda: self.shown(title))
+
+    def gone(self, title):
+        wait_for(f"window {title!r} gone", lambda: self.shown(title) is None)
 
     def allowed(self, window):
         out = self.xprop("-id", str(window), "_NET_WM_ALLOWED_ACTIONS")
@@ -146,10 +148,6 @@ class Desktop:
             except subprocess.TimeoutExpired:
                 process.kill()
                 process.wait()
-
-
-def run_env(env, *command):
-    return subprocess.run(command, env=env, check=True, capture_output=True, text=True).stdout
 
 
 # ---- what the program shows, read through AT-SPI ----------------------------
@@ -177,20 +175,13 @@ class Program:
                 return app
         return None
 
-    def top(self, role, name=None):
-        for node in children(self.app):
-            if node is not None and node.getRoleName() == role and (name is None or node.name == name):
-                if node.getState().contains(self.pyatspi.STATE_SHOWING) or node.childCount:
-                    return node
-        return None
-
-    def walk(self, node, skip_tables=True):
+    def walk(self, node):
         yield node
-        if skip_tables and node.getRoleName() == "table":
-            return
+        if node.getRoleName() == "table":
+            return  # its children are the cells
         for child in children(node):
             if child is not None:
-                yield from self.walk(child, skip_tables)
+                yield from self.walk(child)
 
     def focused(self):
         """The accessible name of the control with the keyboard focus (the
@@ -288,19 +279,22 @@ def keys_and_windows(program, main_ui, check, grab=None):
         def key(*keys):
             desktop.xdotool("key", "--clearmodifiers", *keys)
 
-        def focus_is(name, what):
+        def soon(what, probe, seen):
+            """Checks that probe() comes true within 3 s; `seen` says what
+            there was instead."""
             try:
-                wait_for(what, lambda: app.focused() == name, 3)
+                wait_for(what, probe, 3)
                 check.expect(what, True)
             except Failure:
-                check.expect(what, False, f"focus on {app.focused()!r}, expected {name!r}")
+                check.expect(what, False, seen())
+
+        def focus_is(name, what):
+            soon(what, lambda: app.focused() == name,
+                 lambda: f"focus on {app.focused()!r}, expected {name!r}")
 
         def page_is(index, what):
-            try:
-                wait_for(what, lambda: app.current_page() == index, 3)
-                check.expect(what, True)
-            except Failure:
-                check.expect(what, False, f"page {app.current_page()}, expected {index}")
+            soon(what, lambda: app.current_page() == index,
+                 lambda: f"page {app.current_page()}, expected {index}")
 
         def tab_to(name):
             """Tabs on until `name` has the focus (a full round at most)."""
@@ -326,12 +320,8 @@ def keys_and_windows(program, main_ui, check, grab=None):
             key("shift+Tab")  # back to y4_Edit
         focus_is(names["y4_Edit"], "Shift+Tab goes back through the page")
         key("Return")
-        try:
-            wait_for("result", lambda: app.text(out1) == "10", 3)
-            check.expect("Enter in an edit box runs the page's calculation", True)
-        except Failure:
-            check.expect("Enter in an edit box runs the page's calculation", False,
-                         f"out1_Edit reads {app.text(out1)!r}")
+        soon("Enter in an edit box runs the page's calculation", lambda: app.text(out1) == "10",
+             lambda: f"out1_Edit reads {app.text(out1)!r}")
 
         # Ctrl+Tab and Ctrl+Shift+Tab, from an edit box: wrap both ways.
         key("ctrl+shift+Tab")
@@ -380,19 +370,14 @@ def keys_and_windows(program, main_ui, check, grab=None):
                 save_screen(desktop, grab, "desktop-about.png")
                 desktop.xdotool("windowminimize", str(about))
                 for window, what in ((main, "the main window"), (about, "the About window")):
-                    try:
-                        wait_for(what, lambda: "_NET_WM_STATE_HIDDEN" not in desktop.state(window), 3)
-                        check.expect(f"minimising the About window leaves {what} shown", True)
-                    except Failure:
-                        check.expect(f"minimising the About window leaves {what} shown", False,
-                                     " ".join(sorted(desktop.state(window))))
+                    soon(f"minimising the About window leaves {what} shown",
+                         lambda: "_NET_WM_STATE_HIDDEN" not in desktop.state(window),
+                         lambda: " ".join(sorted(desktop.state(window))))
                 desktop.xdotool("windowmove", str(about), "10", "10")
                 time.sleep(0.2)
             focus_is("Затвори", "the About window's focus is on 'Затвори'")
             key("Return")
-            wait_for("About closed", lambda: not subprocess.run(
-                ["xdotool", "search", "--onlyvisible", "--name", "^За програмата$"],
-                env=desktop.env, capture_output=True, text=True).stdout.strip())
+            desktop.gone("За програмата")
         check.expect("About window: the same place at both openings (moved in between)",
                      placements[0] == placements[1], f"{placements}")
 
@@ -420,16 +405,12 @@ def keys_and_windows(program, main_ui, check, grab=None):
                      not allowed & {"_NET_WM_ACTION_MAXIMIZE_HORZ",
                                     "_NET_WM_ACTION_MAXIMIZE_VERT"}, " ".join(sorted(allowed)))
         desktop.xdotool("windowminimize", str(question))
-        try:
-            wait_for("main window", lambda: "_NET_WM_STATE_HIDDEN" not in desktop.state(main), 3)
-            check.expect("minimising the exit question leaves the main window shown", True)
-        except Failure:
-            check.expect("minimising the exit question leaves the main window shown", False)
+        soon("minimising the exit question leaves the main window shown",
+             lambda: "_NET_WM_STATE_HIDDEN" not in desktop.state(main),
+             lambda: " ".join(sorted(desktop.state(main))))
         wait_for("the question active", lambda: int(desktop.xdotool("getactivewindow")) == question, 3)
         key("n")
-        wait_for("the question gone", lambda: not subprocess.run(
-            ["xdotool", "search", "--onlyvisible", "--name", "^Confirm$"],
-            env=desktop.env, capture_output=True, text=True).stdout.strip())
+        desktop.gone("Confirm")
         time.sleep(0.2)
         check.expect("N answers No: the program goes on", app.process.poll() is None)
         key("Return")
