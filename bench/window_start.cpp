@@ -118,7 +118,10 @@ int RunEmpty(int argc, char** argv, Marks& marks) {
   Watcher watcher(marks, main);
   app.installEventFilter(&watcher);
   QTabWidget window;
-  for (int i = 1; i <= 12; ++i) window.addTab(new QLabel(QStringLiteral("Страница %1").arg(i)), QStringLiteral("Страница %1").arg(i));
+  for (int i = 1; i <= 12; ++i) {
+    const QString caption = QStringLiteral("Страница %1").arg(i);
+    window.addTab(new QLabel(caption), caption);
+  }
   window.setFixedSize(484, 491);
   main = &window;
   window.show();

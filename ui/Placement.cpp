@@ -175,7 +175,8 @@ class MinimiseRefusal : public QObject {
  private:
   void restore() {
     pending_ = false;
-    for (QWidget* w : {window_->parentWidget() ? window_->parentWidget()->window() : nullptr, window_.data()}) {
+    QWidget* owner = window_->parentWidget() ? window_->parentWidget()->window() : nullptr;
+    for (QWidget* w : {owner, window_.data()}) {
       if (w && w->isMinimized()) {
         w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
         w->show();
