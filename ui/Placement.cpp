@@ -114,16 +114,20 @@ class Centring : public QObject {
           QMargins margins = KnownMargins(window_);
           if (margins.isNull()) margins = AskFrameMargins(window_).value_or(QMargins());
           place(margins);
-          watching_ = true;
+          // Placed as if unframed: once the window manager has framed the
+          // window, its frame is known and it is placed again.
+          watching_ = margins.isNull();
         }
         break;
       case QEvent::Move:
       case QEvent::Resize:
         if (watching_ && window_->isVisible()) {
           const QMargins now = KnownMargins(window_);
-          if (!now.isNull()) {
+          const bool framed = !now.isNull() && now.left() >= 0 && now.top() >= 0 &&
+                              now.right() >= 0 && now.bottom() >= 0;
+          if (framed) {
             watching_ = false;
-            if (now != usedMargins_) place(now);
+            place(now);
           }
         }
         break;
@@ -138,7 +142,6 @@ class Centring : public QObject {
 
  private:
   void place(const QMargins& margins) {
-    usedMargins_ = margins;
     const QWidget* owner = window_->parentWidget();
     const QScreen* screen = owner ? owner->screen() : window_->screen();
     if (!screen) return;
@@ -153,7 +156,6 @@ class Centring : public QObject {
   bool everyShowing_;
   bool placedOnce_ = false;
   bool watching_ = false;
-  QMargins usedMargins_;
 };
 
 // Undoes a minimising of its window, and of the window's owner.

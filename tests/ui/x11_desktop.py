@@ -38,6 +38,7 @@ import re
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 import xml.etree.ElementTree as ET
 
@@ -61,6 +62,8 @@ def wait_for(what, probe, seconds=WAIT):
             if found:
                 return found
             last = found
+        except Failure:
+            raise
         except Exception as error:  # the bus or the window may not answer yet
             last = error
         time.sleep(0.02)
@@ -85,10 +88,21 @@ class Desktop:
         self.display = f":{number}"
         self.env = dict(os.environ, DISPLAY=self.display)
         self.env.pop("WAYLAND_DISPLAY", None)
+        self.wm_log = tempfile.TemporaryFile(mode="w+")
         self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_for("Openbox managing the screen",
-                 lambda: "window id" in self.xprop("-root", "_NET_SUPPORTING_WM_CHECK"))
+                                   stdout=self.wm_log, stderr=self.wm_log)
+
+        def managing():
+            if self.wm.poll() is not None:
+                self.wm_log.seek(0)
+                raise Failure(f"openbox ended with {self.wm.returncode}: {self.wm_log.read().strip()}")
+            return "window id" in self.xprop("-root", "_NET_SUPPORTING_WM_CHECK")
+        try:
+            # Openbox reads its fonts and theme first: slow on a busy machine.
+            wait_for("Openbox managing the screen", managing, 60)
+        except BaseException:
+            self.close()
+            raise
 
     def xprop(self, *args):
         return subprocess.run(["xprop", *args], env=self.env, capture_output=True,
@@ -167,7 +181,11 @@ class Program:
         self.process = subprocess.Popen([program], env=env)
         self.app = None
         if accessible:
-            self.app = wait_for("the program on the accessibility bus", self._find_app)
+            try:
+                self.app = wait_for("the program on the accessibility bus", self._find_app)
+            except BaseException:
+                self.end()
+                raise
 
     def _find_app(self):
         for app in children(self.pyatspi.Registry.getDesktop(0)):
@@ -463,10 +481,14 @@ def main():
         print("SKIP: missing " + ", ".join(missing) + " (scripts/setup installs them)")
         sys.exit(SKIP)
     if not os.environ.get(INSIDE):
-        env = dict(os.environ, **{INSIDE: "1"})
-        env.pop("DISPLAY", None)
-        sys.exit(subprocess.call(["dbus-run-session", "--", sys.executable,
-                                  os.path.abspath(__file__)] + sys.argv[1:], env=env))
+        # A runtime folder of its own: the accessibility bus launcher puts its
+        # socket there, where another session's launcher would take it over.
+        with tempfile.TemporaryDirectory(prefix="velmaris-x11-") as runtime:
+            env = dict(os.environ, **{INSIDE: "1"}, XDG_RUNTIME_DIR=runtime)
+            env.pop("DISPLAY", None)
+            code = subprocess.call(["dbus-run-session", "--", sys.executable,
+                                    os.path.abspath(__file__)] + sys.argv[1:], env=env)
+        sys.exit(code)
     program, main_ui = os.path.abspath(sys.argv[1]), sys.argv[2]
     grab = os.path.abspath(sys.argv[3]) if len(sys.argv) == 4 else None
     check = Checks()
