@@ -3,16 +3,16 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
-#include <QScreen>
 #include <QShowEvent>
 
+#include "ui/Placement.h"
 #include "ui_About.h"
 
 namespace {
 
 // What the window does around its contents, kept out of the class so the
-// window's interface stays a plain dialog: every showing is centred in the
-// work area of the screen with the focus on "Затвори", and Esc does nothing
+// window's interface stays a plain dialog: every showing has the focus on
+// "Затвори", and Esc does nothing
 // (the window has no cancel button). reject() is left alone so Alt+F4 and
 // the window manager's close still close it.
 class AboutBehaviour : public QObject {
@@ -22,7 +22,6 @@ class AboutBehaviour : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == dialog_ && event->type() == QEvent::Show) {
-      centre();
       focus_->setFocus(Qt::OtherFocusReason);
     } else if (event->type() == QEvent::KeyPress) {
       const auto* key = static_cast<QKeyEvent*>(event);
@@ -32,15 +31,6 @@ class AboutBehaviour : public QObject {
   }
 
  private:
-  void centre() {
-    const QWidget* owner = dialog_->parentWidget();
-    QScreen* screen = owner ? owner->screen() : dialog_->screen();
-    if (!screen) return;
-    QRect frame = dialog_->frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    dialog_->move(frame.topLeft());
-  }
-
   QDialog* dialog_;
   QWidget* focus_;
 };
@@ -50,8 +40,18 @@ class AboutBehaviour : public QObject {
 TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent), ui_(new Ui::AboutForm) {
   ui_->setupUi(this);
   // A caption and nothing else: no icon, system menu or title-bar buttons.
+  // On X11 this becomes Motif hints asking for a title and a border only.
+  // What a window manager makes of them is its own: Openbox reads only
+  // "no title bar" from them and still draws the icon and the minimise,
+  // maximise and close buttons (docs/screenshots/desktop-about.png). There
+  // maximise does nothing (the window has a fixed size), close closes the
+  // window as Alt+F4 does, and minimise, which Openbox applies to the main
+  // window as well, is undone at once (RefuseMinimising below).
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setFixedSize(268, 671);
+  // Centred in the work area of its screen each time it is shown.
+  velmaris::ui::KeepCentred(this, /*everyShowing=*/true);
+  velmaris::ui::RefuseMinimising(this);
   setModal(true);
 
   QPalette white = palette();

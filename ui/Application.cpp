@@ -1,16 +1,13 @@
 #include "ui/Application.h"
 
 #include <QFileInfo>
-#include <QFont>
-#include <QFontDatabase>
-#include <QIcon>
 #include <QLocale>
-#include <QPalette>
 #include <QWidget>
 
 #include "calc/errors.h"
 #include "ui/Accessibility.h"
 #include "ui/Dialogs.h"
+#include "ui/Look.h"
 
 namespace {
 
@@ -19,30 +16,13 @@ char32_t FirstCodePoint(const QString& text, char32_t fallback) {
   return codePoints.isEmpty() ? fallback : codePoints.front();
 }
 
-// The look every window shares: the bundled Tahoma at 8 points as 96 dpi
-// gives it (11 pixels, so the pixel layout holds whatever the screen's dpi),
-// and the Windows button face as the background of windows and buttons.
-void SetUpLook(QApplication& app) {
-  QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/tahoma.ttf"));
-  QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/tahomabd.ttf"));
-  QFont font(QStringLiteral("Tahoma"));
-  font.setPixelSize(11);
-  QApplication::setFont(font);
-  QPalette palette = QApplication::palette();
-  const QColor buttonFace(240, 240, 240);
-  palette.setColor(QPalette::Window, buttonFace);
-  palette.setColor(QPalette::Button, buttonFace);
-  QApplication::setPalette(palette);
-  app.setWindowIcon(QIcon(QStringLiteral(":/icons/velmaris.svg")));
-}
-
 }  // namespace
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   const QString path = applicationFilePath();
   title_ = velmaris::ui::ApplicationTitle(path);
   exeName_ = QFileInfo(path).fileName();
-  SetUpLook(*this);
+  velmaris::ui::UseProgramLook(*this);
   velmaris::ui::InstallAccessibleRoles();
   UseLocale(QLocale::system());
 }

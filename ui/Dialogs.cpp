@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "ui/Placement.h"
+
 namespace velmaris::ui {
 
 namespace {
@@ -21,6 +23,15 @@ int ExecAndRestore(QMessageBox& box) {
     if (focus && focus->isVisible()) focus->setFocus(Qt::ActiveWindowFocusReason);
   }
   return result;
+}
+
+// A message box's title bar: its caption and a close button, no minimise or
+// maximise button (a fixed-size box has nothing to maximise, and a minimised
+// modal box would leave the program blocked behind nothing to click).
+void BoxTitleBar(QMessageBox& box) {
+  box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                     Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  RefuseMinimising(&box);
 }
 
 }  // namespace
@@ -42,12 +53,14 @@ QString WithFullStop(const QString& message) {
 
 void ShowErrorBox(QWidget* owner, const QString& caption, const QString& text) {
   QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, owner);
+  BoxTitleBar(box);
   box.setWindowModality(Qt::ApplicationModal);
   ExecAndRestore(box);
 }
 
 void ShowDomainErrorBox(const QString& caption, const QString& text) {
   QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
+  BoxTitleBar(box);
   box.setWindowModality(Qt::ApplicationModal);
   // Owned by no window, so nothing makes the window manager stack it above a
   // main window kept on top; it is brought to the foreground instead.
@@ -58,6 +71,7 @@ void ShowDomainErrorBox(const QString& caption, const QString& text) {
 bool AskExit(QWidget* owner) {
   QMessageBox box(QMessageBox::Information, QStringLiteral("Confirm"), QStringLiteral("Изход?"),
                   QMessageBox::NoButton, owner);
+  BoxTitleBar(box);
   box.setWindowModality(Qt::ApplicationModal);
   // One role for both keeps them in the order added whatever button layout
   // the platform theme prefers (GNOME's would put No first).

@@ -3,7 +3,6 @@
 #include <QAbstractItemView>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QScreen>
 #include <QWindow>
 #include <array>
 #include <stdexcept>
@@ -18,6 +17,7 @@
 #include "ui/About.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
+#include "ui/Placement.h"
 #include "ui/Splash.h"
 #include "ui_Main.h"
 
@@ -37,6 +37,16 @@ std::array<std::string_view, N> Views(const std::array<std::string, N>& texts) {
   return views;
 }
 
+// Every text the program puts into a box goes through here. QLineEdit
+// leaves the cursor after the last character on setText, so a text wider
+// than its box would show its end: a result read as a different number, with
+// nothing to say it is cut. The box is scrolled back to its first character,
+// as a Windows edit box shows a text set by its program.
+void ShowText(QLineEdit* box, const QString& text) {
+  box->setText(text);
+  box->setCursorPosition(0);
+}
+
 // Writes each result into the box of its name the moment the calculation
 // gives it.
 velmaris::OutputSink WriteTo(std::initializer_list<std::pair<const char*, QLineEdit*>> boxes) {
@@ -45,7 +55,7 @@ velmaris::OutputSink WriteTo(std::initializer_list<std::pair<const char*, QLineE
   return [byName](const velmaris::Output& output) {
     QLineEdit* box = byName.value(QString::fromLatin1(output.name));
     if (!box) throw std::logic_error(std::string("no box for the result ") + output.name);
-    box->setText(QString::fromStdString(output.text));
+    ShowText(box, QString::fromStdString(output.text));
   };
 }
 
@@ -54,10 +64,13 @@ velmaris::OutputSink WriteTo(std::initializer_list<std::pair<const char*, QLineE
 TForm1::TForm1(TApplication& app, QWidget* parent)
     : QWidget(parent), app_(app), ui_(new Ui::Form1) {
   ui_->setupUi(this);
+  // The layout's own texts are written by the program too.
+  for (QLineEdit* box : findChildren<QLineEdit*>()) ShowText(box, box->text());
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
   setFixedSize(484, 491);
+  velmaris::ui::KeepCentred(this, /*everyShowing=*/false);
   // The window itself holds the focus at first, so that no control has it
   // and Enter does nothing until the user clicks into the window.
   setFocusPolicy(Qt::ClickFocus);
@@ -235,10 +248,5 @@ void TForm1::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (shownOnce_) return;
   shownOnce_ = true;
-  if (const QScreen* screen = this->screen()) {
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
-  }
   setFocus(Qt::OtherFocusReason);
 }

@@ -138,6 +138,11 @@ void WrappingTabBar::paintEvent(QPaintEvent*) {
   };
   for (int i = 0; i < count(); ++i)
     if (i != currentIndex()) drawTab(i);
+  // The page's 3-D edge runs along the foot of the strip, under the tabs of
+  // the row next to the page too; only the tab shown, drawn over it below,
+  // opens into its page.
+  p.setPen(edge);
+  p.drawLine(0, height() - 1, width() - 1, height() - 1);
   if (currentIndex() >= 0) drawTab(currentIndex());
 }
 
@@ -172,17 +177,22 @@ PageControl::PageControl(QWidget* parent) : QTabWidget(parent), bar_(new Wrappin
   const auto cycle = [this](int step) {
     if (count() > 1) setCurrentIndex((currentIndex() + step + count()) % count());
   };
-  const QKeySequence next(Qt::CTRL | Qt::Key_Tab);
-  // X11 reports Shift+Tab as Backtab, with or without the Shift.
-  const QKeySequence previous[] = {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
-                                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
-                                   QKeySequence(Qt::CTRL | Qt::Key_Backtab)};
-  auto* forward = new QShortcut(next, this, this, [cycle] { cycle(1); });
+  auto* forward = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this, this, [cycle] { cycle(1); });
   forward->setContext(Qt::WidgetWithChildrenShortcut);
-  for (const QKeySequence& keys : previous) {
-    auto* back = new QShortcut(keys, this, this, [cycle] { cycle(-1); });
-    back->setContext(Qt::WidgetWithChildrenShortcut);
-  }
+  // One real Ctrl+Shift+Tab under X11 comes as Backtab with Ctrl and Shift,
+  // and Qt matches it against every reading of it: Ctrl+Shift+Tab,
+  // Ctrl+Shift+Backtab and Ctrl+Backtab. A synthesised event carries no
+  // native key data and matches only what it names. With all three readings
+  // bound, a real key event is ambiguous: Qt then activates no shortcut, it
+  // signals one of them as ambiguous, once per press. Each press still means
+  // exactly one step back, so both signals take it.
+  auto* back = new QShortcut(this);
+  back->setKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+                 QKeySequence(Qt::CTRL | Qt::Key_Backtab)});
+  back->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(back, &QShortcut::activated, this, [cycle] { cycle(-1); });
+  connect(back, &QShortcut::activatedAmbiguously, this, [cycle] { cycle(-1); });
   // The rows rotate when the page changes, and their height can change with it.
   connect(bar_, &QTabBar::currentChanged, bar_, [this] {
     bar_->updateGeometry();

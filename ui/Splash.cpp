@@ -52,7 +52,9 @@ void TSplash::SetOpacity(int alpha) {
   alpha_ = alpha;
   if (PlatformFades()) setWindowOpacity(alpha / 255.0);
   emit opacityChanged(alpha);
-  repaint();
+  // The opacity is the window's, applied by the window system: the picture
+  // is painted once, when the window is first exposed (served here), not
+  // again at each of the 63 steps.
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 

@@ -19,6 +19,7 @@ import os
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 import xml.etree.ElementTree as ET
 
@@ -62,12 +63,17 @@ def reexec_inside_session():
     missing = [t for t in ("dbus-run-session", "xvfb-run") if not shutil.which(t)]
     if missing:
         sys.exit("atspi_names: missing " + ", ".join(missing) + " (scripts/setup installs them)")
-    env = dict(os.environ, **{INSIDE: "1"})
-    command = ["dbus-run-session", "--", "xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -dpi 96",
-               sys.executable, os.path.abspath(__file__)] + sys.argv[1:]
-    # The accessibility bus launcher and registry are started by the D-Bus
-    # session on first use and end with it.
-    sys.exit(subprocess.call(command, env=env))
+    # A runtime folder of its own: the accessibility bus launcher puts its
+    # socket there, and another session's launcher (another test running at
+    # the same time) would otherwise take over the same path.
+    with tempfile.TemporaryDirectory(prefix="velmaris-atspi-") as runtime:
+        env = dict(os.environ, **{INSIDE: "1"}, XDG_RUNTIME_DIR=runtime)
+        command = ["dbus-run-session", "--", "xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -dpi 96",
+                   sys.executable, os.path.abspath(__file__)] + sys.argv[1:]
+        # The accessibility bus launcher and registry are started by the D-Bus
+        # session on first use and end with it.
+        code = subprocess.call(command, env=env)
+    sys.exit(code)
 
 
 def wait_for(what, probe, deadline):

@@ -13,6 +13,7 @@
 #include "support/TestMain.h"
 #include "ui/Dialogs.h"
 #include "ui/Main.h"
+#include "ui/Placement.h"
 
 using velmaris::testing::DialogDriver;
 using velmaris::testing::SeenBox;
@@ -41,6 +42,27 @@ class TestApp : public QObject {
 
  private slots:
   void initTestCase() { velmaris::testing::InstallQuietMessageHandler(); }
+
+  // The framed window centred in the work area; on an axis where it does
+  // not fit, at the work area's start, so the title bar stays reachable.
+  void placeFrame_data() {
+    QTest::addColumn<QSize>("frame");
+    QTest::addColumn<QRect>("workArea");
+    QTest::addColumn<QPoint>("topLeft");
+    QTest::newRow("fits") << QSize(486, 512) << QRect(0, 0, 1280, 1024) << QPoint(397, 256);
+    QTest::newRow("work area below a top panel")
+        << QSize(486, 512) << QRect(0, 30, 1280, 994) << QPoint(397, 271);
+    QTest::newRow("exactly as tall") << QSize(486, 994) << QRect(0, 30, 1280, 994) << QPoint(397, 30);
+    QTest::newRow("2x on 1280 x 900") << QSize(970, 1003) << QRect(0, 0, 1280, 900) << QPoint(155, 0);
+    QTest::newRow("too wide and too tall, second screen")
+        << QSize(1500, 1003) << QRect(1280, 24, 1280, 876) << QPoint(1280, 24);
+  }
+  void placeFrame() {
+    QFETCH(QSize, frame);
+    QFETCH(QRect, workArea);
+    QFETCH(QPoint, topLeft);
+    QCOMPARE(velmaris::ui::PlaceFrame(frame, workArea), topLeft);
+  }
 
   void titleFromTheExecutableName_data() {
     QTest::addColumn<QString>("path");
@@ -125,7 +147,7 @@ class TestApp : public QObject {
       QCOMPARE(seen.caption, App().Title());
       QCOMPARE(seen.text, text);
       QCOMPARE(seen.icon, QMessageBox::Critical);
-      QCOMPARE(seen.buttons, QStringList{"OK"});
+      QCOMPARE(seen.buttons, QStringList{velmaris::testing::OkLabel()});
       QCOMPARE(seen.modality, Qt::ApplicationModal);
       QCOMPARE(seen.owner, &window);
     }
@@ -155,7 +177,7 @@ class TestApp : public QObject {
     QCOMPARE(seen.caption, QFileInfo(QCoreApplication::applicationFilePath()).fileName());
     QCOMPARE(seen.text, QStringLiteral("sqrt: DOMAIN error"));
     QCOMPARE(seen.icon, QMessageBox::Critical);
-    QCOMPARE(seen.buttons, QStringList{"OK"});
+    QCOMPARE(seen.buttons, QStringList{velmaris::testing::OkLabel()});
     QCOMPARE(seen.modality, Qt::ApplicationModal);
     QCOMPARE(seen.owner, nullptr);
   }
@@ -180,7 +202,7 @@ class TestApp : public QObject {
       seen = velmaris::testing::Describe(qobject_cast<QMessageBox*>(modal));
       for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && w != modal) visibleWhileBoxUp << QString::fromLatin1(w->metaObject()->className());
-      velmaris::testing::Press(qobject_cast<QMessageBox*>(modal), "OK");
+      velmaris::testing::Press(qobject_cast<QMessageBox*>(modal), velmaris::testing::OkLabel());
     });
     bool loopRan = false;
     const auto connection = connect(&App(), &QCoreApplication::aboutToQuit, this, [&] { loopRan = true; });

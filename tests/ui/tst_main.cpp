@@ -59,6 +59,15 @@ class TestMain : public QObject {
     QVERIFY2(b && b->isVisible(), qPrintable(name));
     QTest::mouseClick(b, Qt::LeftButton);
   }
+  // The text is wider than the box, and the box shows its first character
+  // at its left edge, not its last one at the right.
+  void verifyShownFromStart(QLineEdit* box) {
+    const int room = box->contentsRect().width();
+    QVERIFY2(box->fontMetrics().horizontalAdvance(box->text()) > room, "the case needs a text wider than its box");
+    box->grab();  // a line edit works out its scrolling as it paints
+    const QPoint leftEdge(box->contentsRect().left() + 3, box->height() / 2);
+    QCOMPARE(box->cursorPositionAt(leftEdge), 0);
+  }
   void focusAndPressEnter(QWidget* w, Qt::Key key = Qt::Key_Return) {
     w->setFocus(Qt::OtherFocusReason);
     QVERIFY2(QApplication::focusWidget() == w, qPrintable(w->objectName()));
@@ -150,6 +159,66 @@ class TestMain : public QObject {
     compareTexts(results);
   }
 
+  // A result wider than its box is shown from its first character: a box
+  // scrolled to the end of "3.33333333333333" reads "3333333333", a
+  // different number with nothing to say that it is cut.
+  void longResultShowsItsStart_data() {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<Texts>("inputs");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("single") << "AdvTabSheet1"
+                            << Texts{{"y1_Edit", "0"}, {"y2_Edit", "1"}, {"y3_Edit", "3"},
+                                     {"y4_Edit", "0"}, {"y5_Edit", "1"}}
+                            << "Run1_BitBtn" << "out1_Edit" << "0.333333333333333";
+    QTest::newRow("fourfold") << "AdvTabSheet2"
+                              << Texts{{"x1_Edit", "10"},    {"x2_Edit", "24"},  {"x3_Edit", "40"},
+                                       {"x4_Edit", "7"},     {"x8_Edit", "37"},  {"x12_Edit", "49"},
+                                       {"x5_Edit", "147.2"}, {"x7_Edit", "143"}, {"x13_Edit", "73"},
+                                       {"x15_Edit", "39.1"}}
+                              << "run3_BitBtn" << "x11_Edit" << "68.7857142857143";
+    QTest::newRow("slope") << "AdvTabSheet6" << Texts{{"h_Edit", "1"}, {"s_Edit", "3"}}
+                           << "BitBtn2" << "i_Edit" << "33.3333333333333";
+  }
+  void longResultShowsItsStart() {
+    QFETCH(QString, page);
+    QFETCH(Texts, inputs);
+    QFETCH(QString, button);
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    ShowPage(form_.get(), page);
+    setTexts(inputs);
+    click(button);
+    QCOMPARE(edit(box)->text(), text);
+    verifyShownFromStart(edit(box));
+  }
+
+  // The unit converter writes its result from a grid click.
+  void convertedValueShowsItsStart() {
+    auto* units = Control<TableGrid>(form_.get(), "AdvStringGrid1");
+    ShowPage(form_.get(), "AdvTabSheet5");
+    int row = -1;
+    for (int r = 0; r < units->model()->rowCount() && row < 0; ++r)
+      if (units->GetCellEx(0, r).startsWith(QStringLiteral("фут")) &&
+          units->GetCellEx(1, r) == QStringLiteral("м"))
+        row = r;
+    QVERIFY2(row >= 0, "the bundled unit table has no row feet -> metres");
+    setTexts({{"in_Edit", "2.5"}});
+    Control<QCheckBox>(form_.get(), "CheckBox1")->setChecked(true);
+    units->scrollTo(units->model()->index(row, 0));
+    QTest::mouseClick(units->viewport(), Qt::LeftButton, {},
+                      units->visualRect(units->model()->index(row, 0)).center());
+    QCOMPARE(edit("out_Edit")->text(), QStringLiteral("8.20209973753281"));
+    verifyShownFromStart(edit("out_Edit"));
+  }
+
+  // The layout's texts are the program's too: every box opens at its start.
+  void layoutTextsShowTheirStart() {
+    for (QLineEdit* box : form_->findChildren<QLineEdit*>())
+      QVERIFY2(box->cursorPosition() == 0, qPrintable(box->objectName()));
+  }
+
   // An error ends the handler at the failing step: what was written before
   // stays, the rest keep their texts; the dialog shows the message with its
   // full stop; afterwards the same button works again.
@@ -204,7 +273,7 @@ class TestMain : public QObject {
     QCOMPARE(seen.caption, App().Title());
     QCOMPARE(seen.text, message);
     QCOMPARE(seen.icon, QMessageBox::Critical);
-    QCOMPARE(seen.buttons, QStringList{"OK"});
+    QCOMPARE(seen.buttons, QStringList{velmaris::testing::OkLabel()});
     QCOMPARE(seen.modality, Qt::ApplicationModal);
     QCOMPARE(seen.owner, form_.get());
     compareTexts(after);
@@ -225,7 +294,7 @@ class TestMain : public QObject {
     dialogs_->expect([&](QWidget* modal) {
       z1WhileSecondBox = edit("z1_Edit")->text();
       second = velmaris::testing::Describe(qobject_cast<QMessageBox*>(modal));
-      velmaris::testing::Press(qobject_cast<QMessageBox*>(modal), "OK");
+      velmaris::testing::Press(qobject_cast<QMessageBox*>(modal), velmaris::testing::OkLabel());
     });
     click("U_BitBtn");
     QCOMPARE(dialogs_->pending(), 0);
@@ -233,7 +302,7 @@ class TestMain : public QObject {
       QCOMPARE(seen.caption, QFileInfo(QCoreApplication::applicationFilePath()).fileName());
       QCOMPARE(seen.text, QStringLiteral("sqrt: DOMAIN error"));
       QCOMPARE(seen.icon, QMessageBox::Critical);
-      QCOMPARE(seen.buttons, QStringList{"OK"});
+      QCOMPARE(seen.buttons, QStringList{velmaris::testing::OkLabel()});
       QCOMPARE(seen.modality, Qt::ApplicationModal);
     }
     QCOMPARE(z1WhileSecondBox, QString());  // results are written after both roots
@@ -356,7 +425,7 @@ class TestMain : public QObject {
     QWindow* boxOwner = nullptr;
     dialogs_->expect([&](QWidget* modal) {
       boxOwner = modal->windowHandle()->transientParent();
-      velmaris::testing::Press(qobject_cast<QMessageBox*>(modal), "OK");
+      velmaris::testing::Press(qobject_cast<QMessageBox*>(modal), velmaris::testing::OkLabel());
     });
     setTexts({{"y3_Edit", "10"}});
     click("Run1_BitBtn");
@@ -543,6 +612,31 @@ class TestMain : public QObject {
 
   // What assistive technology is told about the tabs: each one where it is
   // drawn in its row, its caption, and a press that shows its page.
+  // Only the tab shown opens into its page: under every other tab of the
+  // row next to the page runs the page's edge line.
+  void tabStripEdgeOpensOnlyUnderTheTabShown() {
+    auto* strip = Control<WrappingTabBar>(form_.get(), "AdvPageControlTabs");
+    QVERIFY(strip);
+    for (int shown : {0, 4, 11}) {
+      pages()->setCurrentIndex(shown);
+      const QImage image = strip->grab().toImage();
+      const int foot = image.height() - 1;
+      const QRect shownRect = strip->wrappedTabRect(shown);
+      QCOMPARE(shownRect.bottom(), foot);  // the row of the tab shown lies next to the page
+      const QColor edge = strip->palette().color(QPalette::Mid);
+      QCOMPARE(QColor(image.pixel(shownRect.center().x(), foot)), PageControl::activeTabColor());
+      int checked = 0;
+      for (int i = 0; i < pages()->count(); ++i) {
+        const QRect r = strip->wrappedTabRect(i);
+        if (i == shown || r.bottom() != foot) continue;
+        QVERIFY2(QColor(image.pixel(r.center().x(), foot)) == edge,
+                 qPrintable(QStringLiteral("tab %1 with page %2 shown").arg(i).arg(shown)));
+        ++checked;
+      }
+      QVERIFY(checked > 0);
+    }
+  }
+
   void tabStripAccessibleTabs() {
     auto* strip = qobject_cast<WrappingTabBar*>(tabStrip());
     QVERIFY(strip);

@@ -82,7 +82,7 @@ class TestSplash : public QObject {
       auto* box = qobject_cast<QMessageBox*>(modal);
       QVERIFY(box);
       goneWhileBoxUp = QTest::qWaitFor([&] { return splash.isNull(); }, 3000);
-      velmaris::testing::Press(box, "OK");
+      velmaris::testing::Press(box, velmaris::testing::OkLabel());
     });
     velmaris::ui::ShowErrorBox(nullptr, "Tst_splash", "Cannot open file data.xls.");
     QVERIFY(goneWhileBoxUp);

@@ -24,6 +24,7 @@
 
 #include "calc/numtext.h"
 #include "calc/unit.h"
+#include "support/DialogDriver.h"
 #include "support/TestMain.h"
 #include "support/WindowFixture.h"
 #include "tables/import.h"
@@ -308,13 +309,13 @@ class TestStress : public QObject {
   void dismissError(QMessageBox* box) {
     if (box->windowTitle() != App().Title() || box->icon() != QMessageBox::Critical)
       problem("error dialog with caption " + box->windowTitle());
-    if (box->buttons().size() != 1 || !buttonWithText(box, "OK"))
+    if (box->buttons().size() != 1 || !buttonWithText(box, velmaris::testing::OkLabel()))
       problem("error dialog without its single OK button");
     if (box->parentWidget() != form_.get())
       problem("error dialog owned by " +
               (box->parentWidget() ? box->parentWidget()->objectName() : QStringLiteral("none")));
     checkErrorText(box->text());
-    QAbstractButton* ok = buttonWithText(box, "OK");
+    QAbstractButton* ok = buttonWithText(box, velmaris::testing::OkLabel());
     if (ok && chance(0.5))
       ok->click();
     else
@@ -324,7 +325,7 @@ class TestStress : public QObject {
   void dismissDomain(QMessageBox* box) {
     if (box->windowTitle() != App().ExeName() || box->icon() != QMessageBox::Critical)
       problem("domain box with caption " + box->windowTitle());
-    if (QAbstractButton* ok = buttonWithText(box, "OK"))
+    if (QAbstractButton* ok = buttonWithText(box, velmaris::testing::OkLabel()))
       ok->click();
     else
       problem("domain box without its OK button");

@@ -17,6 +17,11 @@ QString ButtonText(const QAbstractButton* button) {
 
 }  // namespace
 
+QString OkLabel() {
+  QMessageBox box;
+  return box.addButton(QMessageBox::Ok)->text();
+}
+
 SeenBox Describe(QMessageBox* box) {
   SeenBox seen;
   seen.caption = box->windowTitle();

@@ -29,8 +29,12 @@ struct SeenBox {
 
 SeenBox Describe(QMessageBox* box);
 
-// Clicks the button of `box` whose text is `text` ("OK" for the standard Ok
-// button). Fails the test (QVERIFY inside) when there is none.
+// The label of a message box's standard OK button, as Qt gives it in the
+// program's language ("Добре" with Qt's Bulgarian texts loaded).
+QString OkLabel();
+
+// Clicks the button of `box` whose text is `text` (OkLabel() for the
+// standard Ok button). Fails the test (QVERIFY inside) when there is none.
 void Press(QMessageBox* box, const QString& text);
 
 class DialogDriver : public QObject {
@@ -45,7 +49,7 @@ class DialogDriver : public QObject {
   // Queues a handler for the next modal widget.
   void expect(Handler handler);
   // Queues: record the message box into `seen`, then press `button`.
-  void expectBox(SeenBox* seen, const QString& button = QStringLiteral("OK"));
+  void expectBox(SeenBox* seen, const QString& button = OkLabel());
 
   int pending() const { return static_cast<int>(handlers_.size()); }
   const QStringList& unexpected() const { return unexpected_; }
