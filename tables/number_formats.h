@@ -10,9 +10,11 @@
 namespace velmaris::xls {
 
 // The code for a number format index, or nullptr for General: index 0, a
-// code spelled "General" (any case), and a built-in index that has no
-// standard code of its own (the currency and locale-dependent ones).
-//   (2, no FORMAT records) -> "0.00";  (164, FORMAT 164 "0.000") -> "0.000";  (5, none) -> nullptr
+// code spelled "General" (any case), and every built-in index other than
+// 1-4 ("0", "0.00", "#,##0", "#,##0.00") and 9-11 ("0%", "0.00%",
+// "0.00E+00") that has no FORMAT record of its own.
+//   (2, no FORMAT records) -> "0.00";  (164, FORMAT 164 "0.000") -> "0.000";
+//   (14, none) -> nullptr;  (14, FORMAT 14 "dd.mm.yyyy") -> "dd.mm.yyyy"
 const std::string* FormatCode(std::uint16_t index, const Globals& globals);
 
 }  // namespace velmaris::xls
