@@ -40,4 +40,18 @@ const std::string* FormatCode(std::uint16_t index, const Globals& globals) {
   return nullptr;
 }
 
+XfFormats::XfFormats(const Globals& globals) {
+  byXf_.reserve(globals.xfFormats.size());
+  for (std::uint16_t index : globals.xfFormats) {
+    const std::string* code = FormatCode(index, globals);
+    if (code == nullptr) {
+      byXf_.push_back(nullptr);
+      continue;
+    }
+    auto it = parsed_.find(index);
+    if (it == parsed_.end()) it = parsed_.emplace(index, NumberFormat(*code)).first;
+    byXf_.push_back(it->second.isGeneral() ? nullptr : &it->second);
+  }
+}
+
 }  // namespace velmaris::xls

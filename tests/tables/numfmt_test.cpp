@@ -8,6 +8,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <new>
 #include <filesystem>
 #include <limits>
 #include <random>
@@ -16,6 +17,24 @@
 
 #include "tables/import.h"
 #include "tables/table.h"
+
+// Counts the heap allocations made while `gCounting` is set.
+namespace {
+bool gCounting = false;
+int gAllocations = 0;
+}  // namespace
+
+// Replaced together: what this new returns, these deletes free.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  if (gCounting) ++gAllocations;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace velmaris {
 namespace {
@@ -406,6 +425,61 @@ TEST(NumberFormat, RandomCodesStayBounded) {
       EXPECT_LE(text.size(), code.size() * 8 + 800);
     }
     EXPECT_NO_THROW(FormatCell(Text("s"), code, kPoint, false));
+  }
+}
+
+// The common masks render in a buffer of their own; the general renderer
+// must give the same texts. An empty quoted literal changes no text but
+// sends the code through the general renderer.
+TEST(NumberFormat, PlainMasksMatchTheGeneralRenderer) {
+  const std::vector<std::string> codes = {
+      "0",          "0.00",      "#,##0",      "#,##0.00", "0%",        "0.00%",
+      "0.00E+00",   "0.0E-0",    "0.000e+000", "#",        "#.##0",     "##0.0000",
+      "0,000.0",    "#,#0#",     "#,##0.",     "0.0%",     "0E+0",      "#.0E+00",
+      "0.00;(0.00)", "#,##0;-#,##0;\\z", "[>=1000]#,##0;0.000",
+      "0.000000000000000000000000000000"};
+  std::vector<double> values = {0,        0.5,      0.125,     2.675,      1234.5,
+                                999.995,  9.995,    99999.5,   0.000123,   1234567.891,
+                                1e15,     123456789012345678.0, 9.99999999999999e20, 1e21,
+                                1e300,    5e-324,   0.049999999999999996, 45000.75};
+  std::mt19937_64 rng(2024);
+  std::uniform_real_distribution<double> mantissa(1, 10);
+  std::uniform_int_distribution<int> exponent(-12, 22);
+  for (int i = 0; i < 400; ++i) values.push_back(mantissa(rng) * std::pow(10.0, exponent(rng)));
+  for (const NumberLocale& locale : {kPoint, kComma, kCommaNbsp}) {
+    for (const std::string& code : codes) {
+      const NumberFormat plain(code), general(code + "\"\"");
+      for (double v : values) {
+        for (double signedValue : {v, -v}) {
+          SCOPED_TRACE("format \"" + code + "\", value " + std::to_string(signedValue));
+          ASSERT_EQ(plain.Format(Number(signedValue), locale, false),
+                    general.Format(Number(signedValue), locale, false));
+        }
+      }
+    }
+  }
+}
+
+// Formats are parsed once; a number under General or a common mask then
+// renders without touching the heap when its text fits a string's own buffer.
+TEST(NumberFormat, CommonMasksRenderWithoutAllocating) {
+  const std::vector<Case> cases = {
+      {"General", 1234.5678, "1234.5678"}, {"General", -0.001, "-0.001"},
+      {"0", 1234.5, "1235"},               {"0.00", -2.675, "-2.68"},
+      {"#,##0.00", 1234567.891, "1,234,567.89"}, {"0%", 0.125, "13%"},
+      {"0.00E+00", 12345, "1.23E+04"},     {"0.00E+00", 0.000123, "1.23E-04"},
+  };
+  std::vector<NumberFormat> formats;
+  for (const Case& c : cases) formats.emplace_back(c.code);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].code);
+    const CellValue value = Number(cases[i].value);
+    gAllocations = 0;
+    gCounting = true;
+    const std::string text = formats[i].Format(value, kPoint, false);
+    gCounting = false;
+    EXPECT_EQ(text, cases[i].expected);
+    EXPECT_EQ(gAllocations, 0);
   }
 }
 
