@@ -44,9 +44,15 @@ void CheckCompoundHeader(std::span<const std::uint8_t> header) {
     Invalid("damaged compound-file header");
 }
 
-std::uint64_t LargestCompoundFile(std::span<const std::uint8_t> header) {
-  if (SectorShift(header) == kSmallSectorShift) return kLargestSmallSectorFile;
-  return (kSectorNumbers + 1) << kLargeSectorShift;  // the header takes one sector
+void CheckCompoundFileSize(std::span<const std::uint8_t> header, std::uint64_t size) {
+  const std::uint16_t shift = SectorShift(header);
+  // With 4096-byte sectors the header takes one sector.
+  const std::uint64_t largest =
+      shift == kSmallSectorShift ? kLargestSmallSectorFile : (kSectorNumbers + 1) << shift;
+  if (size > largest)
+    Invalid("larger than a compound file with " + std::to_string(std::uint64_t{1} << shift) +
+            "-byte sectors can be (" + std::to_string(size) + " bytes, at most " +
+            std::to_string(largest) + ")");
 }
 
 std::vector<std::uint8_t> ReadWorkbookStream(std::span<const std::uint8_t> file) {

@@ -19,10 +19,11 @@ constexpr std::size_t kCompoundHeaderSize = 512;
 // for a byte order or sector sizes no compound file has.
 void CheckCompoundHeader(std::span<const std::uint8_t> header);
 
-// The largest file a compound file with this (checked) header can be: 2 GiB
-// with 512-byte sectors, as many 4096-byte sectors as 32-bit sector numbers
-// reach otherwise.
-std::uint64_t LargestCompoundFile(std::span<const std::uint8_t> header);
+// Raises EXlsError "Invalid file: larger than a compound file with 512-byte
+// sectors can be (N bytes, at most 2147483648)" when a file of `size` bytes
+// with this (checked) header is larger than its sectors can number: 2 GiB
+// with 512-byte sectors, 2^32 sectors of 4096 bytes otherwise.
+void CheckCompoundFileSize(std::span<const std::uint8_t> header, std::uint64_t size);
 
 // Gives the bytes of the stream named "Workbook" (compared without regard
 // to case) among the root entries of a compound file. Raises EXlsError with
