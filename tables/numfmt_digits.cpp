@@ -80,9 +80,12 @@ bool Reduce15Exact(double x, char (&digits)[16], int& count, int& exp) {
       q = kE14;
       ++exp;
     }
-    auto v = static_cast<std::uint64_t>(q);
-    for (int i = 13; i > 0; i -= 2, v /= 100) std::memcpy(digits + i, kPairs + 2 * (v % 100), 2);
-    digits[0] = static_cast<char>('0' + v);
+    // Seven digits, then eight, in 32-bit steps of two digits.
+    auto high = static_cast<std::uint32_t>(static_cast<std::uint64_t>(q) / 100000000);
+    auto low = static_cast<std::uint32_t>(static_cast<std::uint64_t>(q) % 100000000);
+    for (int i = 13; i > 6; i -= 2, low /= 100) std::memcpy(digits + i, kPairs + 2 * (low % 100), 2);
+    for (int i = 5; i > 0; i -= 2, high /= 100) std::memcpy(digits + i, kPairs + 2 * (high % 100), 2);
+    digits[0] = static_cast<char>('0' + high);
     count = 15;
     while (count > 0 && digits[count - 1] == '0') --count;
     return true;

@@ -162,6 +162,10 @@ void RoundPlain(const char* digits, int count, int exp, int places, PlainFixed& 
 
 // UTF-8 of a code point, as AppendCodePoint writes it; returns the length.
 std::size_t EncodeUtf8(char32_t cp, char* out) {
+  if (cp < 0x80) {
+    *out = static_cast<char>(cp);
+    return 1;
+  }
   std::string s;  // short: stays in the string's own buffer
   AppendCodePoint(s, cp);
   std::memcpy(out, s.data(), s.size());
