@@ -34,6 +34,13 @@ constexpr bool Unsupported(Ext80 x) {
   return x.exponentField() != 0 && (x.significand() & kTop) == 0;
 }
 
+// A pseudo-denormal (exponent field zero, integer bit set) in the encoding
+// of the same value with exponent field one.
+constexpr Ext80 Canonical(Ext80 x) {
+  if (x.exponentField() != 0 || (x.significand() & kTop) == 0) return x;
+  return Ext80::FromBits(static_cast<std::uint16_t>(x.signExp() | 1), x.significand());
+}
+
 // With at least one NaN operand: a signalling NaN is made quiet; a quiet NaN
 // wins over a signalling one; between two of the same kind the larger
 // significand wins, and on equal significands the positive one.
@@ -114,9 +121,12 @@ Ext80 AddMagnitudes(Ext80 a, Ext80 b, bool bNegative) {
   if (b.isinf()) return Infinity(bNegative);
   if (b.iszero()) {
     if (a.iszero()) return Zero(aNegative && bNegative);
-    return a;
+    return Canonical(a);
   }
-  if (a.iszero()) return Ext80::FromBits(static_cast<std::uint16_t>(b.exponentField() | (bNegative ? 0x8000 : 0)), b.significand());
+  if (a.iszero()) {
+    return Canonical(Ext80::FromBits(
+        static_cast<std::uint16_t>(b.exponentField() | (bNegative ? 0x8000 : 0)), b.significand()));
+  }
 
   Parts pa = Unpack(a, false);
   Parts pb = Unpack(b, false);
@@ -319,7 +329,9 @@ Ext80 Sqrt(Ext80 x) {
 }
 
 Ext80 Trunc(Ext80 x) {
-  if (!x.isfinite() || x.iszero()) return x;
+  if (Unsupported(x)) return Indefinite();
+  if (x.isnan()) return PropagateNaN(x, x);
+  if (x.isinf() || x.iszero()) return x;
   const int u = x.exponentField() - Ext80::kBias;  // x = 1.f * 2^u for normal x
   if (u >= 63) return x;
   if (x.exponentField() == 0 || u < 0) return Zero(x.signbit());
