@@ -39,8 +39,7 @@ struct Choice {
 // is taken; a second section without a condition takes what the first
 // does not, a third takes what neither does; a value that no section takes
 // is not shown.
-Choice Choose(const std::vector<const Section*>& numeric, double v) {
-  const std::size_t n = numeric.size();
+Choice Choose(const Section* const* numeric, std::size_t n, double v) {
   const bool negative = v < 0;
   const bool conditional = numeric[0]->condition.op != numfmt::Op::None ||
                            (n > 1 && numeric[1]->condition.op != numfmt::Op::None);
@@ -68,24 +67,22 @@ Choice Choose(const std::vector<const Section*>& numeric, double v) {
   return {};
 }
 
-std::string FormatNumber(const std::vector<Section>& sections, double v,
+std::string FormatNumber(const numfmt::ParsedFormat& format, double v,
                          const NumberLocale& locale, bool date1904) {
-  std::vector<const Section*> numeric;
-  for (std::size_t i = 0; i < sections.size() && i < 3; ++i) {
-    const bool lastIsText = i + 1 == sections.size() && sections[i].hasAt &&
-                            !sections[i].isDate && i > 0;
-    if (!lastIsText) numeric.push_back(&sections[i]);
-  }
   // A code that is only a text section ("@") shows numbers as General does.
-  if (numeric.empty() || (sections.size() == 1 && sections[0].hasAt && !sections[0].isDate)) {
-    return FloatToStr(v, locale.decimal);
-  }
+  if (format.numbersAsGeneral) return FloatToStr(v, locale.decimal);
   if (!std::isfinite(v)) return kNotShown;
-  const Choice choice = Choose(numeric, v);
+  const Choice choice = Choose(format.numeric, format.numericCount, v);
   if (choice.section == nullptr) return kNotShown;
   if (choice.section->isDate) {
     if (v < 0) return kNotShown;
     return numfmt::RenderDate(*choice.section, v, locale, date1904).value_or(kNotShown);
+  }
+  if (choice.section->plain) {
+    char buffer[numfmt::kPlainBuffer];
+    if (const char* end = numfmt::RenderPlain(*choice.section->plain, std::fabs(v), choice.minus,
+                                              locale, buffer))
+      return std::string(static_cast<const char*>(buffer), end);
   }
   return numfmt::RenderNumber(*choice.section, std::fabs(v), choice.minus, locale);
 }
@@ -111,23 +108,41 @@ std::string FormatGeneral(const CellValue& value, const NumberLocale& locale) {
 
 std::string FormatCell(const CellValue& value, std::string_view formatCode,
                        const NumberLocale& locale, bool date1904) {
-  if (IsGeneralCode(formatCode)) return FormatGeneral(value, locale);
+  return NumberFormat(formatCode).Format(value, locale, date1904);
+}
+
+NumberFormat::NumberFormat(std::string_view code) {
+  if (!IsGeneralCode(code)) parsed_ = std::make_shared<const numfmt::ParsedFormat>(code);
+}
+
+std::string NumberFormat::Format(const CellValue& value, const NumberLocale& locale,
+                                 bool date1904) const {
+  if (!parsed_) return FormatGeneral(value, locale);
   switch (value.kind) {
     case CellValue::Kind::Empty: return "";
     case CellValue::Kind::Boolean: return value.boolean ? "TRUE" : "FALSE";
     case CellValue::Kind::Error: return value.text;
-    case CellValue::Kind::String: {
-      const auto sections = numfmt::ParseFormat(formatCode);
-      const Section* text = TextSection(sections);
-      return text ? numfmt::RenderText(*text, value.text) : value.text;
-    }
-    case CellValue::Kind::Number:
-      return FormatNumber(numfmt::ParseFormat(formatCode), value.number, locale, date1904);
+    case CellValue::Kind::String:
+      return parsed_->text ? numfmt::RenderText(*parsed_->text, value.text) : value.text;
+    case CellValue::Kind::Number: return FormatNumber(*parsed_, value.number, locale, date1904);
   }
   return "";
 }
 
 namespace numfmt {
+
+ParsedFormat::ParsedFormat(std::string_view code) : sections(ParseFormat(code)) {
+  for (std::size_t i = 0; i < sections.size() && i < 3; ++i) {
+    const bool lastIsText = i + 1 == sections.size() && sections[i].hasAt &&
+                            !sections[i].isDate && i > 0;
+    if (!lastIsText) numeric[numericCount++] = &sections[i];
+  }
+  numbersAsGeneral = numericCount == 0 ||
+                     (sections.size() == 1 && sections[0].hasAt && !sections[0].isDate);
+  text = TextSection(sections);
+  for (Section& section : sections)
+    if (!section.isDate && !section.hasAt) section.plain = FindPlainMask(section.tokens);
+}
 
 std::string RenderText(const Section& section, std::string_view text) {
   std::string out;

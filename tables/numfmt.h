@@ -1,12 +1,16 @@
 #pragma once
 // Cell values as a spreadsheet shows them under a number format code.
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "tables/import.h"
 
 namespace velmaris {
+namespace numfmt {
+struct ParsedFormat;
+}
 
 struct CellValue {
   enum class Kind { Empty, Number, String, Boolean, Error };
@@ -30,5 +34,22 @@ std::string FormatGeneral(const CellValue& value, const NumberLocale& locale);
 //   ("0.00", 0.125) -> "0.13";  ("0%", 0.5) -> "50%";  ("dd.mm.yyyy", 45000) -> "15.03.2023"
 std::string FormatCell(const CellValue& value, std::string_view formatCode,
                        const NumberLocale& locale, bool date1904);
+
+// A number format code parsed once, for the many cells that share it; the
+// texts are those of FormatCell. Copies share the parsed form. Rendering a
+// number under General or a plain mask ("0", "0.00", "#,##0.00", "0%",
+// "0.00E+00") allocates nothing beyond the text returned (none for texts of
+// up to 15 bytes).
+class NumberFormat {
+ public:
+  NumberFormat() = default;  // General
+  explicit NumberFormat(std::string_view code);
+
+  bool isGeneral() const { return parsed_ == nullptr; }
+  std::string Format(const CellValue& value, const NumberLocale& locale, bool date1904) const;
+
+ private:
+  std::shared_ptr<const numfmt::ParsedFormat> parsed_;
+};
 
 }  // namespace velmaris

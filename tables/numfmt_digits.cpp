@@ -10,24 +10,36 @@
 
 namespace velmaris::numfmt {
 
-Decimal Reduce15(double nonNegative) {
-  Decimal result;
-  if (!(nonNegative > 0) || !std::isfinite(nonNegative)) return result;
+int Reduce15(double nonNegative, char (&digits)[16], int& exp) {
+  exp = 0;
+  if (!(nonNegative > 0) || !std::isfinite(nonNegative)) return 0;
   // d.dddddddddddddde+XX: fifteen significant digits, correctly rounded.
   char buffer[40];
   const auto [end, ec] =
       std::to_chars(buffer, buffer + sizeof buffer, nonNegative, std::chars_format::scientific, 14);
-  if (ec != std::errc()) return result;
+  if (ec != std::errc()) return 0;
   const std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
   const std::size_t e = text.find('e');
-  result.digits += text[0];
-  result.digits += text.substr(2, e - 2);
-  while (!result.digits.empty() && result.digits.back() == '0') result.digits.pop_back();
+  int n = 0;
+  digits[n++] = text[0];
+  for (std::size_t i = 2; i < e; ++i) digits[n++] = text[i];
+  while (n > 0 && digits[n - 1] == '0') --n;
   int exponent = 0;
   std::string_view expText = text.substr(e + 1);
   if (!expText.empty() && expText.front() == '+') expText.remove_prefix(1);
   std::from_chars(expText.data(), expText.data() + expText.size(), exponent);
-  result.exp = exponent + 1;
+  exp = exponent + 1;
+  return n;
+}
+
+Decimal Reduce15(double nonNegative) {
+  char digits[16];
+  int exp = 0;
+  const int n = Reduce15(nonNegative, digits, exp);
+  Decimal result;
+  if (n == 0) return result;
+  result.digits.assign(digits, static_cast<std::size_t>(n));
+  result.exp = exp;
   return result;
 }
 

@@ -1,7 +1,9 @@
 // Fraction sections: "# ?/?", "# ??/??", "?/?", "# ?/8", "??/100".
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "tables/numfmt_internal.h"
 
@@ -135,8 +137,10 @@ std::optional<std::string> RenderFraction(const Section& section, double magnitu
   // The value a spreadsheet keeps: fifteen significant digits.
   const Decimal reduced = Reduce15(x);
   {
+    // Read back with from_chars: strtod would follow the process locale and
+    // stop at the '.' wherever the decimal separator is a comma.
     std::string text = reduced.isZero() ? "0" : "0." + reduced.digits + "e" + std::to_string(reduced.exp);
-    x = std::strtod(text.c_str(), nullptr);
+    std::from_chars(text.data(), text.data() + text.size(), x);
   }
   const bool mixed = !l.intSlots.empty();
 
@@ -151,7 +155,9 @@ std::optional<std::string> RenderFraction(const Section& section, double magnitu
 
   if (l.fixedDen != kNone) {
     denominator = t[l.fixedDen].text;
-    const long double d = std::strtold(denominator.c_str(), nullptr);
+    long double d = 0;
+    const auto read = std::from_chars(denominator.data(), denominator.data() + denominator.size(), d);
+    if (read.ec == std::errc::result_out_of_range) d = std::numeric_limits<long double>::infinity();
     auto rounded = [](long double v) {
       return RoundFixed(Reduce15(static_cast<double>(v)), 0).intDigits;
     };

@@ -60,17 +60,50 @@ struct Condition {
   bool OnlyNegative() const;
 };
 
+// A number section made only of digit placeholders '0' and '#' with
+// grouping commas between them, an optional point with '0' decimals, and
+// then either one '%' or an exponent with '0' digits after a single integer
+// placeholder: "0", "0.00", "#,##0.00", "0%", "0.00E+00". Such a section
+// is rendered in a stack buffer; RenderNumber gives the same text for it.
+struct PlainMask {
+  static constexpr int kMaxPlaces = 30;
+  std::string intMasks;   // '0' / '#' left to right
+  bool grouping = false;
+  bool point = false;
+  int places = 0;         // '0' decimals
+  bool percent = false;
+  bool exponent = false;
+  char exponentLetter = 'E';
+  char exponentSign = '+';  // '+' shows a plus sign for positive exponents
+  int exponentDigits = 0;   // '0' placeholders of the exponent
+};
+
 struct Section {
   std::vector<Token> tokens;
   Condition condition;
   bool hasAt = false;
   bool isDate = false;
+  std::optional<PlainMask> plain;  // set where the section is a plain mask
   bool isEmpty() const { return tokens.empty(); }
 };
 
 // Splits a code into at most four sections at ';' outside quotes, brackets
 // and escapes, and tokenizes each.
 std::vector<Section> ParseFormat(std::string_view code);
+
+// A format code parsed once, with what the choice of a section needs: the
+// sections that take numbers (at most three) and the one that takes text.
+struct ParsedFormat {
+  explicit ParsedFormat(std::string_view code);
+  ParsedFormat(const ParsedFormat&) = delete;
+  ParsedFormat& operator=(const ParsedFormat&) = delete;
+
+  std::vector<Section> sections;
+  const Section* numeric[3] = {};  // point into `sections`
+  std::size_t numericCount = 0;
+  const Section* text = nullptr;   // null: strings are shown unchanged
+  bool numbersAsGeneral = false;   // a code that is only a text section ("@")
+};
 
 // Exact decimal digits of a non-negative value: value = 0.digits x 10^exp,
 // digits without leading or trailing zeros; empty digits for zero.
@@ -83,6 +116,10 @@ struct Decimal {
 // The value reduced to 15 significant digits (correctly rounded), as a
 // spreadsheet keeps it for display.  0.1 + 0.2 -> digits "3", exp 0.
 Decimal Reduce15(double nonNegative);
+
+// The same into a buffer: `digits` gets up to 15 digits without trailing
+// zeros, the count is returned (0 for zero), `exp` as in Decimal.
+int Reduce15(double nonNegative, char (&digits)[16], int& exp);
 
 // Rounded half away from zero to `places` decimals: the integer digits
 // without leading zeros ("" for zero) and exactly `places` fraction digits.
@@ -108,6 +145,14 @@ std::vector<std::string> AssignInteger(const std::vector<char>& masks, std::stri
 // sections.
 std::string RenderNumber(const Section& section, double magnitude, bool minus,
                          const NumberLocale& locale);
+
+// A plain-mask section for a magnitude, appended to `out` (a buffer of at
+// least kPlainBuffer bytes); returns the end, or nullptr where the value
+// is too large for the buffer and RenderNumber has to take it.
+constexpr std::size_t kPlainBuffer = 256;
+std::optional<PlainMask> FindPlainMask(const std::vector<Token>& tokens);
+char* RenderPlain(const PlainMask& mask, double magnitude, bool minus, const NumberLocale& locale,
+                  char* out);
 
 // A fraction section (one with a '/' between placeholders), or nullopt
 // when the section is not one.

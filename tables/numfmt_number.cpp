@@ -2,7 +2,9 @@
 // grouping, scaling and percent, and scientific notation.
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
+#include <cstring>
 
 #include "calc/numtext.h"
 #include "tables/numfmt_internal.h"
@@ -112,7 +114,160 @@ std::string RenderGeneralSection(const Section& section, double magnitude, bool 
   return out;
 }
 
+// RoundFixed on a digit buffer, for plain masks: the integer digits of a
+// value below 10^21 and at most PlainMask::kMaxPlaces decimals.
+struct PlainFixed {
+  char intDigits[24];
+  int intLen = 0;
+  char fracDigits[PlainMask::kMaxPlaces];
+};
+
+void RoundPlain(const char* digits, int count, int exp, int places, PlainFixed& r) {
+  r.intLen = 0;
+  std::memset(r.fracDigits, '0', static_cast<std::size_t>(places));
+  if (count == 0) return;
+  int keep = exp + places;  // digits left of the rounding place
+  if (keep < 0) return;
+  char d[64];
+  std::memcpy(d, digits, static_cast<std::size_t>(count));
+  int len = count;
+  if (keep < len) {
+    const bool up = d[keep] >= '5';
+    len = keep;
+    if (up) {
+      int k = len;
+      while (k > 0 && d[k - 1] == '9') d[--k] = '0';
+      if (k == 0) {
+        std::memmove(d + 1, d, static_cast<std::size_t>(len));
+        d[0] = '1';
+        ++len;
+        ++exp;
+        ++keep;
+      } else {
+        ++d[k - 1];
+      }
+    }
+  }
+  while (len < keep) d[len++] = '0';
+  if (exp > 0) {
+    int lead = 0;
+    while (lead < exp && d[lead] == '0') ++lead;
+    r.intLen = exp - lead;
+    std::memcpy(r.intDigits, d + lead, static_cast<std::size_t>(r.intLen));
+    std::memcpy(r.fracDigits, d + exp, static_cast<std::size_t>(keep - exp));
+  } else {
+    std::memcpy(r.fracDigits - exp, d, static_cast<std::size_t>(keep));
+  }
+}
+
+// UTF-8 of a code point, as AppendCodePoint writes it; returns the length.
+std::size_t EncodeUtf8(char32_t cp, char* out) {
+  std::string s;  // short: stays in the string's own buffer
+  AppendCodePoint(s, cp);
+  std::memcpy(out, s.data(), s.size());
+  return s.size();
+}
+
 }  // namespace
+
+std::optional<PlainMask> FindPlainMask(const std::vector<Token>& t) {
+  PlainMask m;
+  const std::size_t n = t.size();
+  std::size_t k = 0;
+  auto zeroDigit = [&](std::size_t i) { return i < n && t[i].kind == Tok::Digit && t[i].ch == '0'; };
+  for (; k < n; ++k) {
+    if (t[k].kind == Tok::Digit && (t[k].ch == '0' || t[k].ch == '#')) {
+      m.intMasks += t[k].ch;
+    } else if (t[k].kind == Tok::Comma && !m.intMasks.empty() && k + 1 < n &&
+               t[k + 1].kind == Tok::Digit) {
+      m.grouping = true;
+    } else {
+      break;
+    }
+  }
+  if (m.intMasks.empty() || m.intMasks.size() > PlainMask::kMaxPlaces) return std::nullopt;
+  if (k < n && t[k].kind == Tok::Point) {
+    m.point = true;
+    for (++k; zeroDigit(k); ++k) ++m.places;
+  }
+  if (k < n && t[k].kind == Tok::Percent) {
+    m.percent = true;
+    ++k;
+  } else if (k < n && t[k].kind == Tok::Exponent) {
+    if (m.intMasks.size() != 1 || m.grouping) return std::nullopt;
+    m.exponent = true;
+    m.exponentLetter = t[k].text[0];
+    m.exponentSign = t[k].ch;
+    for (++k; zeroDigit(k); ++k) ++m.exponentDigits;
+    if (m.exponentDigits == 0) return std::nullopt;
+  }
+  if (k != n || m.places > PlainMask::kMaxPlaces || m.exponentDigits > PlainMask::kMaxPlaces)
+    return std::nullopt;
+  return m;
+}
+
+char* RenderPlain(const PlainMask& m, double magnitude, bool minus, const NumberLocale& locale,
+                  char* out) {
+  char digits[16];
+  int exp = 0;
+  int count = Reduce15(magnitude, digits, exp);
+  if (count > 0 && m.percent) exp += 2;
+  PlainFixed fixed;
+  int shown = 0;
+  if (!m.exponent) {
+    if (count > 0 && exp > 20) return nullptr;
+    RoundPlain(digits, count, exp, m.places, fixed);
+  } else if (count > 0) {
+    // One integer digit; 9.99 rounding to 10.0 takes one more power of ten.
+    for (int pass = 0; pass < 2; ++pass) {
+      shown = exp - 1;
+      RoundPlain(digits, count, 1, m.places, fixed);
+      if (fixed.intLen <= 1) break;
+      digits[0] = '1';
+      count = 1;
+      exp += 1;
+    }
+  } else {
+    RoundPlain(digits, 0, 0, m.places, fixed);
+  }
+
+  char* o = out;
+  if (minus) *o++ = '-';
+  char separator[4];
+  const std::size_t separatorLen = m.grouping ? EncodeUtf8(locale.thousands, separator) : 0;
+  const int slots = static_cast<int>(m.intMasks.size());
+  for (int place = std::max(fixed.intLen, slots) - 1; place >= 0; --place) {
+    if (place < fixed.intLen) {
+      *o++ = fixed.intDigits[fixed.intLen - 1 - place];
+    } else if (m.intMasks[static_cast<std::size_t>(slots - 1 - place)] == '0') {
+      *o++ = '0';
+    } else {
+      continue;
+    }
+    if (m.grouping && place > 0 && place % 3 == 0) {
+      std::memcpy(o, separator, separatorLen);
+      o += separatorLen;
+    }
+  }
+  if (m.point) {
+    o += EncodeUtf8(locale.decimal, o);
+    std::memcpy(o, fixed.fracDigits, static_cast<std::size_t>(m.places));
+    o += m.places;
+  }
+  if (m.percent) *o++ = '%';
+  if (m.exponent) {
+    *o++ = m.exponentLetter;
+    if (shown < 0) *o++ = '-';
+    else if (m.exponentSign == '+') *o++ = '+';
+    char expDigits[8];
+    const char* end = std::to_chars(expDigits, expDigits + sizeof expDigits, std::abs(shown)).ptr;
+    const int len = static_cast<int>(end - expDigits);
+    for (int pad = m.exponentDigits - len; pad > 0; --pad) *o++ = '0';
+    std::memcpy(o, expDigits, static_cast<std::size_t>(len));
+    o += len;
+  }
+  return o;
+}
 
 std::string RenderNumber(const Section& section, double magnitude, bool minus,
                          const NumberLocale& locale) {

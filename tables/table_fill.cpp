@@ -103,15 +103,14 @@ std::string WithCrLf(std::string text) {
 // column's, else General.
 class CellFormats {
  public:
-  CellFormats(const Sheet& sheet, const Globals& g) {
-    for (std::uint16_t f : g.xfFormats) byXf_.push_back(FormatCode(f, g));
+  CellFormats(const Sheet& sheet, const Globals& g) : byXf_(g) {
     for (const RowInfo& r : sheet.rows)
       if (r.xf) rowXf_[r.row] = *r.xf;
     colXf_.fill(kNoXf);
     for (const ColInfo& c : sheet.cols)
       for (int col = c.first; col <= c.last; ++col) colXf_[col] = c.xf;
   }
-  const std::string* code(const SheetCell& c) const {
+  const NumberFormat* format(const SheetCell& c) const {
     if (c.xf < byXf_.size()) return byXf_[c.xf];
     if (auto it = rowXf_.find(c.row); it != rowXf_.end() && it->second < byXf_.size())
       return byXf_[it->second];
@@ -121,7 +120,7 @@ class CellFormats {
 
  private:
   static constexpr std::uint32_t kNoXf = 0xFFFFFFFF;
-  std::vector<const std::string*> byXf_;
+  XfFormats byXf_;  // each number format parsed once
   std::unordered_map<std::uint16_t, std::uint16_t> rowXf_;
   std::array<std::uint32_t, 256> colXf_;
 };
@@ -239,15 +238,15 @@ void FillTable(Table& t, const Sheet& sheet, const Globals& g, const NumberLocal
   CellFormats formats(sheet, g);
   for (const SheetCell& c : sheet.cells) {
     if (c.kind == SheetCell::Kind::Blank || merges.hidden(c.row, c.col)) continue;
-    const std::string* code = formats.code(c);
-    if (!code && c.kind == SheetCell::Kind::SharedString) {  // the common case, without copies
+    const NumberFormat* format = formats.format(c);
+    if (!format && c.kind == SheetCell::Kind::SharedString) {  // the common case, without copies
       t.setCell(c.row, c.col, WithCrLf(g.sst[c.string]));
       continue;
     }
     const CellValue value = ValueOf(c, sheet, g);
     t.setCell(c.row, c.col,
-              WithCrLf(code ? FormatCell(value, *code, locale, g.date1904)
-                            : FormatGeneral(value, locale)));
+              WithCrLf(format ? format->Format(value, locale, g.date1904)
+                              : FormatGeneral(value, locale)));
   }
   t.verticalAlignment = VerticalAlignment::Bottom;
 }

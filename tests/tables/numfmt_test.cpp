@@ -3,12 +3,38 @@
 #include "tables/numfmt.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
+#include <new>
+#include <filesystem>
 #include <limits>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "tables/import.h"
+#include "tables/table.h"
+
+// Counts the heap allocations made while `gCounting` is set.
+namespace {
+bool gCounting = false;
+int gAllocations = 0;
+}  // namespace
+
+// Replaced together: what this new returns, these deletes free.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  if (gCounting) ++gAllocations;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace velmaris {
 namespace {
@@ -400,6 +426,160 @@ TEST(NumberFormat, RandomCodesStayBounded) {
     }
     EXPECT_NO_THROW(FormatCell(Text("s"), code, kPoint, false));
   }
+}
+
+// The common masks render in a buffer of their own; the general renderer
+// must give the same texts. An empty quoted literal changes no text but
+// sends the code through the general renderer.
+TEST(NumberFormat, PlainMasksMatchTheGeneralRenderer) {
+  const std::vector<std::string> codes = {
+      "0",          "0.00",      "#,##0",      "#,##0.00", "0%",        "0.00%",
+      "0.00E+00",   "0.0E-0",    "0.000e+000", "#",        "#.##0",     "##0.0000",
+      "0,000.0",    "#,#0#",     "#,##0.",     "0.0%",     "0E+0",      "#.0E+00",
+      "0.00;(0.00)", "#,##0;-#,##0;\\z", "[>=1000]#,##0;0.000",
+      "0.000000000000000000000000000000"};
+  std::vector<double> values = {0,        0.5,      0.125,     2.675,      1234.5,
+                                999.995,  9.995,    99999.5,   0.000123,   1234567.891,
+                                1e15,     123456789012345678.0, 9.99999999999999e20, 1e21,
+                                1e300,    5e-324,   0.049999999999999996, 45000.75};
+  std::mt19937_64 rng(2024);
+  std::uniform_real_distribution<double> mantissa(1, 10);
+  std::uniform_int_distribution<int> exponent(-12, 22);
+  for (int i = 0; i < 400; ++i) values.push_back(mantissa(rng) * std::pow(10.0, exponent(rng)));
+  for (const NumberLocale& locale : {kPoint, kComma, kCommaNbsp}) {
+    for (const std::string& code : codes) {
+      const NumberFormat plain(code), general(code + "\"\"");
+      for (double v : values) {
+        for (double signedValue : {v, -v}) {
+          SCOPED_TRACE("format \"" + code + "\", value " + std::to_string(signedValue));
+          ASSERT_EQ(plain.Format(Number(signedValue), locale, false),
+                    general.Format(Number(signedValue), locale, false));
+        }
+      }
+    }
+  }
+}
+
+// Formats are parsed once; a number under General or a common mask then
+// renders without touching the heap when its text fits a string's own buffer.
+TEST(NumberFormat, CommonMasksRenderWithoutAllocating) {
+  const std::vector<Case> cases = {
+      {"General", 1234.5678, "1234.5678"}, {"General", -0.001, "-0.001"},
+      {"0", 1234.5, "1235"},               {"0.00", -2.675, "-2.68"},
+      {"#,##0.00", 1234567.891, "1,234,567.89"}, {"0%", 0.125, "13%"},
+      {"0.00E+00", 12345, "1.23E+04"},     {"0.00E+00", 0.000123, "1.23E-04"},
+  };
+  std::vector<NumberFormat> formats;
+  for (const Case& c : cases) formats.emplace_back(c.code);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].code);
+    const CellValue value = Number(cases[i].value);
+    gAllocations = 0;
+    gCounting = true;
+    const std::string text = formats[i].Format(value, kPoint, false);
+    gCounting = false;
+    EXPECT_EQ(text, cases[i].expected);
+    EXPECT_EQ(gAllocations, 0);
+  }
+}
+
+// Built-in format indexes without a FORMAT record of their own are General,
+// except 1-4 and 9-11; a FORMAT record replaces any index.
+struct FixtureCell {
+  int row, col;
+  const char* point;  // with '.' as the decimal separator
+  const char* comma;  // with ',' and '.' as the separators
+};
+const std::vector<FixtureCell> kBuiltinCells = {
+    {0, 0, "45000.75", "45000,75"},  // 14: no record, General
+    {0, 1, "True", "True"},          // a truth value under General
+    {0, 2, "0.5", "0,5"},            // 20
+    {0, 3, "-3", "-3"},              // 37
+    {0, 4, "1.5", "1,5"},            // 46
+    {0, 5, "2.5", "2,5"},            // 12
+    {0, 6, "текст", "текст"},        // 49
+    {0, 7, "0.125", "0,125"},        // 22
+    {1, 0, "1,234.50", "1.234,50"},  // 4
+    {1, 1, "50%", "50%"},            // 9
+    {1, 2, "1.23E+04", "1,23E+04"},  // 11
+    {1, 3, "-2", "-2"},              // 3
+    {1, 4, "2 1/2", "2 1/2"},        // FORMAT 164 "# ?/?"
+    {1, 5, "15.03.2023", "15.03.2023"},  // FORMAT record for built-in 15
+    {1, 6, "-2 1/2", "-2 1/2"},      // FORMAT record for built-in 13, "# ?/2"
+    {1, 7, "25.00%", "25,00%"},      // 10
+};
+
+Table ImportFixture(const std::string& name, const NumberLocale& locale) {
+  Table t = Table::Design(50, 3, 64, 22);
+  XLSImport(t, std::string(VELMARIS_FIXTURES) + "/" + name, locale);
+  return t;
+}
+
+void CheckBuiltinFixture(const NumberLocale& locale, bool comma) {
+  const Table t = ImportFixture("builtin_formats.xls", locale);
+  for (const FixtureCell& c : kBuiltinCells) {
+    SCOPED_TRACE("cell " + std::to_string(c.row) + "," + std::to_string(c.col));
+    EXPECT_EQ(t.cell(c.row, c.col), comma ? c.comma : c.point);
+  }
+}
+
+TEST(BuiltinFormats, OnlyIndexesWithCodesFormatTheRestIsGeneral) {
+  CheckBuiltinFixture(kPoint, false);
+}
+
+// The format engine and the import read and write numbers without the C
+// library's locale-dependent conversions: the window program runs with the
+// user's locale, where the decimal point of strtod/printf may be a comma.
+class CommaProcessLocale : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* name = "bg_BG.UTF-8";
+    if (std::setlocale(LC_ALL, name) == nullptr) {
+      // Compile the locale into a folder of our own and point glibc at it.
+      dir_ = std::filesystem::temp_directory_path() /
+             ("velmaris-locale-" + std::to_string(::getpid()));
+      std::filesystem::create_directories(dir_);
+      const std::string command = "localedef -i bg_BG -f UTF-8 '" + (dir_ / name).string() +
+                                  "' >/dev/null 2>&1";
+      if (std::system(command.c_str()) == 0) {
+        ::setenv("LOCPATH", dir_.c_str(), 1);
+        std::setlocale(LC_ALL, name);
+      }
+    }
+    const std::lconv* conv = std::localeconv();
+    if (std::setlocale(LC_ALL, nullptr) == std::string("C") || conv == nullptr ||
+        std::string(conv->decimal_point) != ",") {
+      GTEST_SKIP() << "no locale with a decimal comma: bg_BG.UTF-8 is not installed and "
+                      "localedef could not build it (Debian package 'locales')";
+    }
+  }
+  void TearDown() override {
+    std::setlocale(LC_ALL, "C");
+    ::unsetenv("LOCPATH");
+    if (!dir_.empty()) {
+      std::error_code ignored;
+      std::filesystem::remove_all(dir_, ignored);
+    }
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(CommaProcessLocale, FractionsAndImportAreUnchanged) {
+  ASSERT_EQ(std::strtod("2.5", nullptr), 2.0);  // what the locale does to the C library
+  Check({
+            {"# ?/?", 2.5, "2 1/2"},
+            {"# ?/?", 0.3, " 2/7"},
+            {"?/?", 1.5, "3/2"},
+            {"# ?/8", 2.5, "2 4/8"},
+            {"?\?/100", 0.25, "25/100"},
+            {"0.00", 1234.5, "1234.50"},
+            {"0.00E+00", 12345, "1.23E+04"},
+            {"[>1.5]0.0;0", 2, "2.0"},
+            {"dd.mm.yyyy hh:mm:ss.00", 45000.5, "15.03.2023 12:00:00.00"},
+        },
+        kPoint);
+  CheckBuiltinFixture(kPoint, false);
+  CheckBuiltinFixture(kComma, true);
 }
 
 }  // namespace
