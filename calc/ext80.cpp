@@ -110,6 +110,52 @@ Ext80 RoundPack(bool negative, int e, std::uint64_t m, std::uint64_t rest) {
   return Ext80::FromBits(static_cast<std::uint16_t>(sign | e), m);
 }
 
+bool Less(U128 a, U128 b) { return a.hi < b.hi || (a.hi == b.hi && a.lo < b.lo); }
+U128 Minus(U128 a, U128 b) { return {a.hi - b.hi - (a.lo < b.lo ? 1 : 0), a.lo - b.lo}; }
+
+// root = floor(sqrt(R)) and rem = R - root^2, for R >= 2^126.
+void IntegerSqrt(U128 R, std::uint64_t& root, U128& rem) {
+  // A double's root is good to about 52 bits; one Newton step on integers
+  // gives all 64, and a last comparison settles the floor.
+  const double estimate = std::sqrt(std::ldexp(static_cast<double>(R.hi), 64) + static_cast<double>(R.lo));
+  std::uint64_t r = estimate >= 0x1p64 ? ~std::uint64_t{0} : static_cast<std::uint64_t>(estimate);
+  if (R.hi < r) {
+    std::uint64_t unused = 0;
+    const std::uint64_t q = wide::Div(R.hi, R.lo, r, unused);
+    r = (r >> 1) + (q >> 1) + (r & q & 1);  // floor((r + q) / 2) without overflow
+    for (;;) {
+      const U128 square = wide::Mul(r, r);
+      if (Less(R, square)) {
+        --r;
+        continue;
+      }
+      const U128 rest = Minus(R, square);
+      // (r + 1)^2 <= R exactly when R - r^2 >= 2r + 1.
+      const U128 twoRPlusOne{r >> 63, (r << 1) | 1};
+      if (!Less(rest, twoRPlusOne)) {
+        ++r;
+        continue;
+      }
+      root = r;
+      rem = rest;
+      return;
+    }
+  }
+  // Digit by digit: two bits of R per bit of the root.
+  root = 0;
+  rem = {0, 0};
+  for (int i = 0; i < 64; ++i) {
+    const std::uint64_t next = i < 32 ? (R.hi >> (62 - 2 * i)) & 3 : (R.lo >> (126 - 2 * i)) & 3;
+    rem = {(rem.hi << 2) | (rem.lo >> 62), (rem.lo << 2) | next};
+    const U128 trial{root >> 62, (root << 2) | 1};  // 4 * root + 1
+    root <<= 1;
+    if (!Less(rem, trial)) {
+      rem = Minus(rem, trial);
+      root |= 1;
+    }
+  }
+}
+
 Ext80 AddMagnitudes(Ext80 a, Ext80 b, bool bNegative) {
   if (Unsupported(a) || Unsupported(b)) return Indefinite();
   if (a.isnan() || b.isnan()) return PropagateNaN(a, b);
@@ -308,20 +354,9 @@ Ext80 Sqrt(Ext80 x) {
   // R = m * 2^k with u - k even and R in [2^126, 2^128): its root has 64 bits.
   const int k = (u % 2 == 0) ? 64 : 63;
   const U128 R = k == 64 ? U128{p.m, 0} : U128{p.m >> 1, p.m << 63};
-  // Digit by digit: two bits of R per bit of the root.
   std::uint64_t root = 0;
   U128 rem{0, 0};
-  for (int i = 0; i < 64; ++i) {
-    const std::uint64_t next = i < 32 ? (R.hi >> (62 - 2 * i)) & 3 : (R.lo >> (126 - 2 * i)) & 3;
-    rem = {(rem.hi << 2) | (rem.lo >> 62), (rem.lo << 2) | next};
-    // trial = 4 * root + 1 (up to 66 bits)
-    const U128 trial{root >> 62, (root << 2) | 1};
-    root <<= 1;
-    if (rem.hi > trial.hi || (rem.hi == trial.hi && rem.lo >= trial.lo)) {
-      rem = {rem.hi - trial.hi - (rem.lo < trial.lo ? 1 : 0), rem.lo - trial.lo};
-      root |= 1;
-    }
-  }
+  IntegerSqrt(R, root, rem);
   // The exact root lies above root + 1/2 exactly when rem > root; never on it.
   const bool above = rem.hi != 0 || rem.lo > root;
   const std::uint64_t rest = above ? kTop | 1 : (rem.lo != 0 || rem.hi != 0 ? 1 : 0);

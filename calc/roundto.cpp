@@ -17,8 +17,8 @@ Working RoundHalfEven(Working y) {
   const Working away = y < 0 ? -1 : 1;
   const Working half = 0.5;
   if (rest > half) return t + away;
-  // t is odd when halving it leaves a fraction (t / 2 is exact here).
-  if (rest == half && wk::Trunc(t / 2) != t / 2) return t + away;
+  // t is odd when halving it leaves a fraction (t * 0.5 is exact here).
+  if (rest == half && wk::Trunc(t * half) != t * half) return t + away;
   return t;
 }
 
