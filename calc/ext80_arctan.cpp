@@ -8,6 +8,7 @@
 // the result is rounded once. Where it lies too near a rounding boundary for
 // the error bound to decide, it is computed again with twice the fraction.
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -168,9 +169,14 @@ bool ArcTanFixed(std::uint64_t m, int e, bool above, bool negative, Ext80& out) 
   const F u = (x - c) * Reciprocal(F::One() + x * c);
   const F u2 = u * u;
   // Horner on 1 - u^2/3 + u^4/5 - ...: every partial sum stays positive.
-  const int terms = F::kFractionBits / 16 + 1;
-  F sum = F::One().DividedBy(2 * terms + 1);
-  for (int j = terms - 1; j >= 0; --j) sum = F::One().DividedBy(2 * j + 1) - u2 * sum;
+  constexpr int kTerms = F::kFractionBits / 16 + 1;
+  static const auto inverseOdd = [] {  // 1/1, 1/3, 1/5, ...
+    std::array<F, kTerms + 1> v;
+    for (int j = 0; j <= kTerms; ++j) v[j] = F::One().DividedBy(2 * j + 1);
+    return v;
+  }();
+  F sum = inverseOdd[kTerms];
+  for (int j = kTerms - 1; j >= 0; --j) sum = inverseOdd[j] - u2 * sum;
   F r = F::Fraction(kArcTanTable[k]) + u * sum;
   if (above) r = F::Fraction(kHalfPiFraction, 1) - r;
 
