@@ -21,15 +21,6 @@ static_assert(LDBL_MANT_DIG == 64, "compares with the x87 long double");
 
 namespace {
 
-long double ToX87(velmaris::Ext80 x) {
-  long double r = 0;
-  const std::uint64_t sig = x.significand();
-  const std::uint16_t se = x.signExp();
-  std::memcpy(&r, &sig, 8);
-  std::memcpy(reinterpret_cast<char*>(&r) + 8, &se, 2);
-  return r;
-}
-
 // The slope page's angle from an arctangent, in x87 arithmetic.
 double Degrees(long double arc) {
   using namespace velmaris;
@@ -43,7 +34,7 @@ struct Counts {
 void Compare(double t, Counts& c) {
   if (std::isnan(t)) return;
   ++c.total;
-  const long double soft = ToX87(velmaris::ext80::ArcTan(t));
+  const long double soft = velmaris::ext80::ArcTan(t).ToLongDouble();
   const long double hard = std::atan(static_cast<long double>(t));
   if (std::memcmp(&soft, &hard, 10) == 0) return;
   ++c.differ;

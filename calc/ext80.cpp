@@ -226,6 +226,26 @@ Ext80::Ext80(long double x) {
   }
 }
 
+long double Ext80::ToLongDouble() const {
+  if constexpr (std::numeric_limits<long double>::digits == 64 && sizeof(long double) >= 10) {
+    long double x = 0;
+    std::memcpy(&x, &significand_, 8);
+    std::memcpy(reinterpret_cast<char*>(&x) + 8, &signExp_, 2);
+    return x;
+  } else {
+    long double magnitude;
+    if (isnan() || Unsupported(*this)) {
+      magnitude = std::numeric_limits<long double>::quiet_NaN();
+    } else if (isinf()) {
+      magnitude = std::numeric_limits<long double>::infinity();
+    } else {
+      const Parts p = Unpack(*this, false);
+      magnitude = std::ldexp(static_cast<long double>(p.m), p.e - kBias - 63);
+    }
+    return signbit() ? -magnitude : magnitude;
+  }
+}
+
 Ext80 Ext80::Compose(bool negative, std::uint64_t sig, int exp) {
   if (sig == 0) return Zero(negative);
   const int shift = std::countl_zero(sig);

@@ -73,6 +73,9 @@ class Ext80 {
   // infinity above; a NaN keeps its sign and top significand bits.
   double ToDouble() const;
   explicit operator double() const { return ToDouble(); }
+  // The same bits where long double is the x87 format; elsewhere the value
+  // (exact in a quad type), with a NaN's payload dropped.
+  long double ToLongDouble() const;
 
   friend Ext80 operator+(Ext80 a, Ext80 b);
   friend Ext80 operator-(Ext80 a, Ext80 b);

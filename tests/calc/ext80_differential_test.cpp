@@ -19,15 +19,6 @@ static_assert(LDBL_MANT_DIG == 64, "this test compares with the x87 long double"
 namespace velmaris {
 namespace {
 
-long double ToX87(Ext80 x) {
-  long double r = 0;
-  const std::uint64_t sig = x.significand();
-  const std::uint16_t se = x.signExp();
-  std::memcpy(&r, &sig, 8);
-  std::memcpy(reinterpret_cast<char*>(&r) + 8, &se, 2);
-  return r;
-}
-
 bool SameBits(Ext80 a, Ext80 b) {
   return a.signExp() == b.signExp() && a.significand() == b.significand();
 }
@@ -164,7 +155,7 @@ TEST(Ext80AgainstX87, TenMillionRandomOperationsGiveTheSameBits) {
   for (long long i = 0; i < kRounds; ++i) {
     const Ext80 a = gen.Any();
     const Ext80 b = gen.Below(2) ? gen.Partner(a) : gen.Any();
-    const long double x = ToX87(a), y = ToX87(b);
+    const long double x = a.ToLongDouble(), y = b.ToLongDouble();
     const std::string operands = " a=" + Hex(a) + " b=" + Hex(b);
 
     tally.Check(SameBits(a + b, Ext80(x + y)), "add" + operands);
@@ -174,7 +165,7 @@ TEST(Ext80AgainstX87, TenMillionRandomOperationsGiveTheSameBits) {
     tally.Check(SameBits(ext80::Sqrt(a), Ext80(std::sqrt(x))), "sqrt" + operands);
 
     const Ext80 n = gen.ForNarrowing();
-    const double soft = n.ToDouble(), hard = static_cast<double>(ToX87(n));
+    const double soft = n.ToDouble(), hard = static_cast<double>(n.ToLongDouble());
     tally.Check(std::memcmp(&soft, &hard, sizeof soft) == 0, "narrow " + Hex(n));
 
     const double d = gen.AnyDouble();
@@ -188,7 +179,7 @@ TEST(Ext80AgainstX87, TenMillionRandomOperationsGiveTheSameBits) {
     // Comparisons are defined on canonical encodings.
     const Ext80 p = Operands::Canonical(a.signExp(), a.significand());
     const Ext80 q = Operands::Canonical(b.signExp(), b.significand());
-    const long double px = ToX87(p), qy = ToX87(q);
+    const long double px = p.ToLongDouble(), qy = q.ToLongDouble();
     tally.Check((p == q) == (px == qy) && (p < q) == (px < qy) && (p <= q) == (px <= qy) &&
                     (p > q) == (px > qy) && (p != q) == (px != qy),
                 "compare" + operands);
@@ -213,8 +204,8 @@ TEST(Ext80AgainstX87, ArcTanWithinOneUnitOfTheX87) {
     const std::uint64_t gap = soft.significand() > hard.significand() ? soft.significand() - hard.significand()
                                                                        : hard.significand() - soft.significand();
     // A unit across a power of two changes the exponent: compare values then.
-    const bool near = soft.signExp() == hard.signExp() ? gap <= 1
-                                                       : std::fabs(ToX87(soft) - ToX87(hard)) <= std::ldexp(std::fabs(ToX87(soft)), -63);
+    const long double s = soft.ToLongDouble(), h = hard.ToLongDouble();
+    const bool near = soft.signExp() == hard.signExp() ? gap <= 1 : std::fabs(s - h) <= std::ldexp(std::fabs(s), -63);
     if (!near && beyondOneUnit++ < 5) first += Hex(soft) + " vs " + Hex(hard) + "\n";
   }
   EXPECT_EQ(beyondOneUnit, 0) << first;

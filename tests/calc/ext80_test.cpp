@@ -128,6 +128,19 @@ TEST(Ext80Rules, NarrowingToDouble) {
   }
 }
 
+// Through long double and back: the same bits with the x87 format, the same
+// value with a quad type (which holds every Ext80 exactly).
+TEST(Ext80Rules, LongDoubleRoundTrip) {
+  const Ext80 values[] = {
+      std::numeric_limits<Ext80>::max(),        std::numeric_limits<Ext80>::lowest(),
+      std::numeric_limits<Ext80>::denorm_min(), Ext80::FromBits(0x8000, 0x7FFFFFFFFFFFFFFF),
+      Ext80::FromBits(0x3FFF, 0xFFFFFFFFFFFFFFFF), Ext80(-0.0),
+      std::numeric_limits<Ext80>::infinity(),   Ext80(1) / Ext80(3),
+  };
+  for (const Ext80 x : values) ExpectBits(Ext80(x.ToLongDouble()), {x.signExp(), x.significand()});
+  EXPECT_TRUE(Ext80(std::numeric_limits<Ext80>::quiet_NaN().ToLongDouble()).isnan());
+}
+
 // The portable multiply and divide agree with the native ones (where the
 // compiler has unsigned __int128; elsewhere both names are the portable form).
 TEST(WideArithmetic, PortableMatchesNative) {
