@@ -5,7 +5,6 @@
 
 #include "calc/ext80.h"
 
-#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -186,8 +185,7 @@ Ext80 AddMagnitudes(Ext80 a, Ext80 b, bool bNegative) {
     S.lo = A.lo + B.lo;
     S.hi = A.hi + B.hi + (S.lo < A.lo ? 1 : 0);
   } else {  // |A| >= |B|
-    S.lo = A.lo - B.lo;
-    S.hi = A.hi - B.hi - (A.lo < B.lo ? 1 : 0);
+    S = Minus(A, B);
     if (S.hi == 0 && S.lo == 0) return Zero(false);
   }
   const int lz = S.hi != 0 ? std::countl_zero(S.hi) : 64 + std::countl_zero(S.lo);
@@ -244,15 +242,6 @@ long double Ext80::ToLongDouble() const {
     }
     return signbit() ? -magnitude : magnitude;
   }
-}
-
-Ext80 Ext80::Compose(bool negative, std::uint64_t sig, int exp) {
-  if (sig == 0) return Zero(negative);
-  const int shift = std::countl_zero(sig);
-  // sig << shift has its top bit at 63: the value is that * 2^(exp - shift).
-  const long long e = static_cast<long long>(exp) - shift + kBias + 63;
-  if (e >= kMaxExponent) return Infinity(negative);
-  return RoundPack(negative, e < -200 ? -200 : static_cast<int>(e), sig << shift, 0);
 }
 
 double Ext80::ToDouble() const {

@@ -53,8 +53,6 @@ class Ext80 {
     r.significand_ = significand;
     return r;
   }
-  // sig * 2^exp rounded once to nearest, ties to even; exact where it fits.
-  static Ext80 Compose(bool negative, std::uint64_t sig, int exp);
 
   constexpr std::uint16_t signExp() const { return signExp_; }
   constexpr std::uint64_t significand() const { return significand_; }
