@@ -132,7 +132,7 @@ struct Fixed {
   }
   // The value to double precision or so, for a starting guess.
   double Approx() const {
-    return std::ldexp(static_cast<double>(w[N - 1]), 0) + std::ldexp(static_cast<double>(w[N - 2]), -64);
+    return static_cast<double>(w[N - 1]) + std::ldexp(static_cast<double>(w[N - 2]), -64);
   }
 };
 
@@ -148,9 +148,8 @@ Fixed<N> Reciprocal(const Fixed<N>& d) {
 }
 
 // atan(x) for x = m * 2^e (m < 2^53, 2^-33 <= x <= 2^67; `above` when
-// x > 1) into `out`; false when the result is too near a rounding boundary
-// to be decided with N words.
-// `out` gets the nearest value either way.
+// x > 1) into `out`, rounded to nearest; false when the result is too near
+// a rounding boundary for that rounding to be trusted with N words.
 template <int N>
 bool ArcTanFixed(std::uint64_t m, int e, bool above, bool negative, Ext80& out) {
   using F = Fixed<N>;
