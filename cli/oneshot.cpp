@@ -1,5 +1,7 @@
 #include "cli/oneshot.h"
 
+#include <exception>
+#include <new>
 #include <ostream>
 
 #include "cli/request.h"
@@ -63,10 +65,21 @@ int RunOneShot(const std::vector<std::string>& args, std::ostream& out, std::ost
       err << outcome.error->className << ": " << outcome.error->message << '\n' << std::flush;
       return 1;
     }
+    // A result that did not reach the output is a failure, not a success.
+    if (!out.flush()) {
+      err << "velmaris-cli: cannot write the output\n" << std::flush;
+      return 1;
+    }
     return 0;
   } catch (const EUsage& e) {
     err << "velmaris-cli: " << e.message() << "\nTry 'velmaris-cli --help'.\n" << std::flush;
     return 2;
+  } catch (const std::bad_alloc&) {
+    err << "EOutOfMemory: Out of memory\n" << std::flush;
+    return 1;
+  } catch (const std::exception& e) {
+    err << "velmaris-cli: " << e.what() << '\n' << std::flush;
+    return 1;
   }
 }
 

@@ -1,6 +1,7 @@
 #include "cli/table_command.h"
 
 #include <iostream>
+#include <new>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -20,6 +21,14 @@ constexpr int kDesignRows = 50, kDesignCols = 3, kDesignColWidth = 64, kDesignRo
 void Print(const nlohmann::json& j) {
   std::cout << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n'
             << std::flush;
+}
+
+// Whether everything written to stdout reached it; when not (a full disk,
+// a closed pipe or descriptor), says so on stderr.
+bool OutputWritten() {
+  if (std::cout.flush()) return true;
+  std::cerr << "velmaris-cli table: cannot write the output\n" << std::flush;
+  return false;
 }
 
 int UsageError(const std::string& why) {
@@ -52,15 +61,26 @@ int RunTableCommand(const std::vector<std::string>& args) {
   // A comma as decimal separator cannot also group thousands.
   if (locale.decimal == U',') locale.thousands = U'\u00A0';
 
-  Table table = Table::Design(kDesignRows, kDesignCols, kDesignColWidth, kDesignRowHeight);
+  // Every failure, out of memory included, is an error object and exit 1.
   try {
+    Table table = Table::Design(kDesignRows, kDesignCols, kDesignColWidth, kDesignRowHeight);
     XLSImport(table, *file, locale);
+    WriteTableJson(std::cout, table);
+    std::cout.flush();
   } catch (const Error& e) {
     Print({{"error", {{"class", e.className()}, {"message", e.message()}}}});
+    OutputWritten();
+    return 1;
+  } catch (const std::bad_alloc&) {
+    Print({{"error", {{"class", "EOutOfMemory"}, {"message", "Out of memory"}}}});
+    OutputWritten();
+    return 1;
+  } catch (const std::exception& e) {
+    Print({{"error", {{"class", "Exception"}, {"message", e.what()}}}});
+    OutputWritten();
     return 1;
   }
-  Print(TableToJson(table));
-  return 0;
+  return OutputWritten() ? 0 : 1;
 }
 
 }  // namespace velmaris::cli

@@ -2,7 +2,6 @@
 
 #include "tables/numfmt.h"
 
-#include <cctype>
 #include <cmath>
 
 #include "calc/numtext.h"
@@ -22,8 +21,10 @@ bool IsGeneralCode(std::string_view code) {
   if (code.empty()) return true;
   constexpr std::string_view general = "general";
   if (code.size() != general.size()) return false;
-  for (std::size_t i = 0; i < code.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(code[i])) != general[i]) return false;
+  for (std::size_t i = 0; i < code.size(); ++i) {
+    const char c = code[i];  // ASCII case only, whatever the process locale
+    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != general[i]) return false;
+  }
   return true;
 }
 

@@ -2,34 +2,112 @@
 // digit strings, never in binary, so that what is rounded is exactly the
 // 15-digit value that a spreadsheet shows.
 
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "tables/numfmt_internal.h"
 
 namespace velmaris::numfmt {
 
+namespace {
+
+// Mantissa digits and decimal exponent of to_chars' scientific text
+// ("d.ddde+XX"): value = 0.digits x 10^exp; returns the digit count.
+int SplitScientific(const char* text, const char* end, char* digits, int& exp) {
+  int n = 0;
+  const char* p = text;
+  for (; p < end && *p != 'e'; ++p)
+    if (*p != '.') digits[n++] = *p;
+  int exponent = 0;
+  if (p < end) {
+    ++p;
+    if (p < end && *p == '+') ++p;
+    std::from_chars(p, end, exponent);
+  }
+  exp = exponent + 1;
+  return n;
+}
+
+}  // namespace
+
+namespace {
+
+constexpr std::uint64_t kE14 = 100000000000000, kE15 = 1000000000000000;
+
+constexpr char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+constexpr U128 Pow10(int n) {
+  U128 p = 1;
+  for (int i = 0; i < n; ++i) p *= 10;
+  return p;
+}
+constexpr auto kPow10 = [] {
+  std::array<U128, 24> table{};
+  for (int i = 0; i < 24; ++i) table[static_cast<std::size_t>(i)] = Pow10(i);
+  return table;
+}();
+
+// Exact in integers for 1e-7 <= x < 2^53, where x = m 2^e with m < 2^53 and
+// -77 <= e <= 0: q = x 10^k rounded to an integer of 15 digits, halves to
+// even as a correctly rounding conversion does, with m 10^k below 2^128.
+bool Reduce15Exact(double x, char (&digits)[16], int& count, int& exp) {
+  if (!(x >= 1e-7 && x < 9007199254740992.0)) return false;
+  const auto bits = std::bit_cast<std::uint64_t>(x);  // a normal number here
+  const int biased = static_cast<int>(bits >> 52);
+  const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  const int shift = 1075 - biased;  // x = m / 2^shift, 0 <= shift <= 76
+  const int e2 = biased - 1022;     // 2^(e2-1) <= x < 2^e2
+  int p = ((e2 - 1) * 78913) >> 18;  // floor(log10 x), or one less
+  for (int attempt = 0; attempt < 2; ++attempt, ++p) {
+    const int k = 14 - p;  // -2 <= k <= 22
+    U128 n = m, d = U128{1} << shift;
+    if (k >= 0) n *= kPow10[static_cast<std::size_t>(k)];
+    else d *= kPow10[static_cast<std::size_t>(-k)];
+    U128 q = n / d;
+    if (q >= kE15) continue;  // p was one too small
+    const U128 twice = 2 * (n - q * d);
+    if (twice > d || (twice == d && (q & 1) != 0)) ++q;
+    exp = p + 1;
+    if (q == kE15) {
+      q = kE14;
+      ++exp;
+    }
+    // Seven digits, then eight, in 32-bit steps of two digits.
+    auto high = static_cast<std::uint32_t>(static_cast<std::uint64_t>(q) / 100000000);
+    auto low = static_cast<std::uint32_t>(static_cast<std::uint64_t>(q) % 100000000);
+    for (int i = 13; i > 6; i -= 2, low /= 100) std::memcpy(digits + i, kPairs + 2 * (low % 100), 2);
+    for (int i = 5; i > 0; i -= 2, high /= 100) std::memcpy(digits + i, kPairs + 2 * (high % 100), 2);
+    digits[0] = static_cast<char>('0' + high);
+    count = 15;
+    while (count > 0 && digits[count - 1] == '0') --count;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 int Reduce15(double nonNegative, char (&digits)[16], int& exp) {
   exp = 0;
   if (!(nonNegative > 0) || !std::isfinite(nonNegative)) return 0;
+  int count = 0;
+  if (Reduce15Exact(nonNegative, digits, count, exp)) return count;
   // d.dddddddddddddde+XX: fifteen significant digits, correctly rounded.
-  char buffer[40];
+  char text[40];
   const auto [end, ec] =
-      std::to_chars(buffer, buffer + sizeof buffer, nonNegative, std::chars_format::scientific, 14);
+      std::to_chars(text, text + sizeof text, nonNegative, std::chars_format::scientific, 14);
   if (ec != std::errc()) return 0;
-  const std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
-  const std::size_t e = text.find('e');
-  int n = 0;
-  digits[n++] = text[0];
-  for (std::size_t i = 2; i < e; ++i) digits[n++] = text[i];
-  while (n > 0 && digits[n - 1] == '0') --n;
-  int exponent = 0;
-  std::string_view expText = text.substr(e + 1);
-  if (!expText.empty() && expText.front() == '+') expText.remove_prefix(1);
-  std::from_chars(expText.data(), expText.data() + expText.size(), exponent);
-  exp = exponent + 1;
-  return n;
+  count = SplitScientific(text, end, digits, exp);
+  while (count > 0 && digits[count - 1] == '0') --count;
+  return count;
 }
 
 Decimal Reduce15(double nonNegative) {

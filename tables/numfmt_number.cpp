@@ -90,10 +90,10 @@ std::vector<std::string> AssignFraction(const std::vector<char>& masks, const st
   for (std::size_t i = masks.size(); i-- > 0;) {
     const char c = digits[i];
     if (trailing && c == '0' && masks[i] != '0') {
-      out[i] = masks[i] == '?' ? " " : "";
+      if (masks[i] == '?') out[i].assign(1, ' ');  // '#': stays empty
     } else {
       trailing = false;
-      out[i] = std::string(1, c);
+      out[i].assign(1, c);
     }
   }
   return out;
@@ -162,6 +162,10 @@ void RoundPlain(const char* digits, int count, int exp, int places, PlainFixed& 
 
 // UTF-8 of a code point, as AppendCodePoint writes it; returns the length.
 std::size_t EncodeUtf8(char32_t cp, char* out) {
+  if (cp < 0x80) {
+    *out = static_cast<char>(cp);
+    return 1;
+  }
   std::string s;  // short: stays in the string's own buffer
   AppendCodePoint(s, cp);
   std::memcpy(out, s.data(), s.size());
@@ -310,7 +314,8 @@ std::string RenderNumber(const Section& section, double magnitude, bool minus,
     } else {
       mantissa = RoundFixed(value, places);
     }
-    exponentSign = shown < 0 ? "-" : (t[l.exponent].ch == '+' ? "+" : "");
+    if (shown < 0) exponentSign.assign(1, '-');
+    else if (t[l.exponent].ch == '+') exponentSign.assign(1, '+');
     const std::string expDigits = std::to_string(std::abs(shown));
     if (l.expSlots.empty()) {
       exponentDigits = expDigits;

@@ -1,7 +1,6 @@
 // Format codes into sections of tokens.
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 
 #include "tables/numfmt_internal.h"
@@ -20,17 +19,16 @@ std::size_t CodePointLength(std::string_view s, std::size_t i) {
   return std::min(n, s.size() - i);
 }
 
+// ASCII only: std::tolower would follow the process locale.
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 bool StartsWithNoCase(std::string_view s, std::size_t i, std::string_view word) {
   if (s.size() - i < word.size()) return false;
   for (std::size_t k = 0; k < word.size(); ++k) {
-    if (std::tolower(static_cast<unsigned char>(s[i + k])) !=
-        std::tolower(static_cast<unsigned char>(word[k])))
-      return false;
+    if (Lower(s[i + k]) != Lower(word[k])) return false;
   }
   return true;
 }
-
-char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
 class SectionParser {
  public:
@@ -119,7 +117,7 @@ class SectionParser {
         ++i_;
         if (i_ < s_.size() && s_[i_] >= '1' && s_[i_] <= '9') {
           std::size_t end = i_;
-          while (end < s_.size() && std::isdigit(static_cast<unsigned char>(s_[end]))) ++end;
+          while (end < s_.size() && s_[end] >= '0' && s_[end] <= '9') ++end;
           Push(Tok::FixedDen, s_.substr(i_, end - i_));
           i_ = end;
         }

@@ -1,8 +1,197 @@
 #include "tables/table.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace velmaris {
+
+// ---- Merged blocks ----------------------------------------------------------
+//
+// A segment tree over rows, its nodes made as blocks reach them. A block is
+// recorded at the O(log rows) nodes whose row ranges make up its rows: there
+// its columns go into `full` (covered in every row of the node) and the
+// block into `own` (sorted by column; blocks recorded at one node share all
+// its rows, so their columns never overlap). Every node the block's rows
+// touch also gets its columns in `any` (covered in some row of the node).
+// A new block overlaps an old one exactly when, at some node its rows reach,
+// `full` meets its columns, or at a node inside its rows `any` does.
+
+namespace {
+
+using Mask = std::vector<std::uint64_t>;
+
+Mask ColumnMask(int col, int cols) {
+  Mask m(static_cast<std::size_t>((static_cast<std::int64_t>(col) + cols + 63) / 64));
+  for (std::int64_t c = col; c < static_cast<std::int64_t>(col) + cols;) {
+    const std::size_t word = static_cast<std::size_t>(c / 64);
+    const int bit = static_cast<int>(c % 64);
+    const int n = static_cast<int>(std::min<std::int64_t>(64 - bit, static_cast<std::int64_t>(col) + cols - c));
+    m[word] |= (n == 64 ? ~std::uint64_t{0} : ((std::uint64_t{1} << n) - 1)) << bit;
+    c += n;
+  }
+  return m;
+}
+
+bool Meets(const Mask& a, const Mask& b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i)
+    if (a[i] & b[i]) return true;
+  return false;
+}
+
+void Add(Mask& into, const Mask& m) {
+  if (into.size() < m.size()) into.resize(m.size());
+  for (std::size_t i = 0; i < m.size(); ++i) into[i] |= m[i];
+}
+
+bool Has(const Mask& m, int col) {
+  const std::size_t word = static_cast<std::size_t>(col / 64);
+  return word < m.size() && (m[word] >> (col % 64) & 1);
+}
+
+}  // namespace
+
+struct MergedBlocks::Index {
+  struct Node {
+    std::int32_t child[2] = {-1, -1};
+    Mask full, any;
+    std::vector<std::uint32_t> own;  // block numbers, by column
+  };
+  std::vector<Node> nodes;
+  std::int64_t span = 0;  // rows [0, span) under the root (node 0 when there are nodes)
+  std::int32_t root = -1;
+
+  std::int32_t make() {
+    nodes.emplace_back();
+    return static_cast<std::int32_t>(nodes.size() - 1);
+  }
+
+  // Grows the tree upwards until it covers row `last`.
+  void reach(std::int64_t last) {
+    if (root < 0) {
+      root = make();
+      span = 1;
+    }
+    while (span <= last) {
+      const std::int32_t up = make();
+      nodes[static_cast<std::size_t>(up)].child[0] = root;
+      nodes[static_cast<std::size_t>(up)].any = nodes[static_cast<std::size_t>(root)].any;
+      root = up;
+      span *= 2;
+    }
+  }
+
+  bool overlaps(std::int32_t n, std::int64_t lo, std::int64_t hi, std::int64_t r0, std::int64_t r1,
+                const Mask& mask) const {
+    if (n < 0 || r1 < lo || r0 > hi) return false;
+    const Node& node = nodes[static_cast<std::size_t>(n)];
+    if (Meets(node.full, mask)) return true;
+    if (r0 <= lo && hi <= r1) return Meets(node.any, mask);
+    const std::int64_t mid = lo + (hi - lo) / 2;
+    return overlaps(node.child[0], lo, mid, r0, r1, mask) ||
+           overlaps(node.child[1], mid + 1, hi, r0, r1, mask);
+  }
+
+  void insert(std::int32_t n, std::int64_t lo, std::int64_t hi, std::int64_t r0, std::int64_t r1,
+              const Mask& mask, std::uint32_t id, const std::vector<MergedBlock>& blocks) {
+    if (r1 < lo || r0 > hi) return;
+    Add(nodes[static_cast<std::size_t>(n)].any, mask);
+    if (r0 <= lo && hi <= r1) {
+      Node& node = nodes[static_cast<std::size_t>(n)];
+      Add(node.full, mask);
+      const int col = blocks[id].col;
+      node.own.insert(std::upper_bound(node.own.begin(), node.own.end(), col,
+                                       [&](int c, std::uint32_t b) { return c < blocks[b].col; }),
+                      id);
+      return;
+    }
+    const std::int64_t mid = lo + (hi - lo) / 2;
+    for (int side = 0; side < 2; ++side) {
+      const std::int64_t a = side == 0 ? lo : mid + 1, b = side == 0 ? mid : hi;
+      if (r1 < a || r0 > b) continue;
+      if (nodes[static_cast<std::size_t>(n)].child[side] < 0) {
+        const std::int32_t c = make();  // may move the nodes
+        nodes[static_cast<std::size_t>(n)].child[side] = c;
+      }
+      insert(nodes[static_cast<std::size_t>(n)].child[side], a, b, r0, r1, mask, id, blocks);
+    }
+  }
+
+  const std::uint32_t* find(std::int64_t row, int col, const std::vector<MergedBlock>& blocks) const {
+    std::int32_t n = row < span ? root : -1;
+    std::int64_t lo = 0, hi = span - 1;
+    while (n >= 0) {
+      const Node& node = nodes[static_cast<std::size_t>(n)];
+      if (Has(node.full, col)) {
+        auto it = std::upper_bound(node.own.begin(), node.own.end(), col,
+                                   [&](int c, std::uint32_t b) { return c < blocks[b].col; });
+        if (it != node.own.begin()) return &*(it - 1);
+      }
+      if (!Has(node.any, col)) return nullptr;
+      const std::int64_t mid = lo + (hi - lo) / 2;
+      if (row <= mid) {
+        n = node.child[0];
+        hi = mid;
+      } else {
+        n = node.child[1];
+        lo = mid + 1;
+      }
+    }
+    return nullptr;
+  }
+};
+
+MergedBlocks::MergedBlocks() = default;
+MergedBlocks::~MergedBlocks() = default;
+MergedBlocks::MergedBlocks(MergedBlocks&&) noexcept = default;
+MergedBlocks& MergedBlocks::operator=(MergedBlocks&&) noexcept = default;
+MergedBlocks::MergedBlocks(const MergedBlocks& other) {
+  for (const MergedBlock& b : other.blocks_) push_back(b);
+}
+MergedBlocks& MergedBlocks::operator=(const MergedBlocks& other) {
+  if (this != &other) {
+    MergedBlocks copy(other);
+    *this = std::move(copy);
+  }
+  return *this;
+}
+
+bool MergedBlocks::overlaps(const MergedBlock& b) const {
+  if (!index_ || b.rows <= 0 || b.cols <= 0) return false;
+  return index_->overlaps(index_->root, 0, index_->span - 1, b.row,
+                          std::int64_t{b.row} + b.rows - 1, ColumnMask(b.col, b.cols));
+}
+
+bool MergedBlocks::push_back(const MergedBlock& b) {
+  if (b.row < 0 || b.col < 0 || b.rows <= 0 || b.cols <= 0 ||
+      std::int64_t{b.rows} * b.cols < 2 ||
+      std::int64_t{b.row} + b.rows > std::numeric_limits<int>::max() ||
+      std::int64_t{b.col} + b.cols > std::numeric_limits<int>::max())
+    return false;
+  if (overlaps(b)) return false;
+  if (!index_) index_ = std::make_unique<Index>();
+  const std::int64_t last = std::int64_t{b.row} + b.rows - 1;
+  index_->reach(last);
+  blocks_.push_back(b);
+  index_->insert(index_->root, 0, index_->span - 1, b.row, last, ColumnMask(b.col, b.cols),
+                 static_cast<std::uint32_t>(blocks_.size() - 1), blocks_);
+  return true;
+}
+
+const MergedBlock* MergedBlocks::find(int row, int col) const {
+  if (!index_ || row < 0 || col < 0) return nullptr;
+  const std::uint32_t* id = index_->find(row, col, blocks_);
+  if (!id) return nullptr;
+  const MergedBlock& b = blocks_[*id];
+  return col < b.col + b.cols ? &b : nullptr;
+}
+
+void MergedBlocks::clear() {
+  blocks_.clear();
+  index_.reset();
+}
+
+// ---- Table ------------------------------------------------------------------
 
 Table Table::Design(int rows, int cols, int colWidth, int rowHeight) {
   Table t;
@@ -12,34 +201,101 @@ Table Table::Design(int rows, int cols, int colWidth, int rowHeight) {
   return t;
 }
 
+std::vector<Table::Cell>::const_iterator Table::find(int row, int col) const {
+  const std::uint64_t key = Key(row, col);
+  auto it = std::lower_bound(cells_.begin(), cells_.end(), key,
+                             [](const Cell& c, std::uint64_t k) { return c.key < k; });
+  return it != cells_.end() && it->key == key ? it : cells_.end();
+}
+
 const std::string& Table::cell(int row, int col) const {
   static const std::string empty;
   if (row < 0 || col < 0 || row >= rows_ || col >= cols_) return empty;
-  return cells_[static_cast<std::size_t>(row) * cols_ + col];
+  auto it = find(row, col);
+  return it == cells_.end() ? empty : texts_[it->text];
 }
 
 void Table::setCell(int row, int col, std::string text) {
   if (row < 0 || col < 0 || row >= rows_ || col >= cols_) return;
-  cells_[static_cast<std::size_t>(row) * cols_ + col] = std::move(text);
+  const std::uint64_t key = Key(row, col);
+  auto it = std::lower_bound(cells_.begin(), cells_.end(), key,
+                             [](const Cell& c, std::uint64_t k) { return c.key < k; });
+  const bool present = it != cells_.end() && it->key == key;
+  if (text.empty()) {
+    if (present) cells_.erase(it);
+    collectTexts();
+    return;
+  }
+  const TextId id = addText(std::move(text));
+  if (present)
+    it->text = id;
+  else
+    cells_.insert(it, Cell{key, id});
+  collectTexts();
 }
 
 void Table::clearCells() {
-  for (auto& c : cells_) c.clear();
+  cells_.clear();
+  texts_.clear();
 }
 
 void Table::resize(int rows, int cols) {
   rows = std::max(rows, 0);
   cols = std::max(cols, 0);
-  std::vector<std::string> cells(static_cast<std::size_t>(rows) * cols);
-  for (int r = 0; r < std::min(rows, rows_); ++r)
-    for (int c = 0; c < std::min(cols, cols_); ++c)
-      cells[static_cast<std::size_t>(r) * cols + c] =
-          std::move(cells_[static_cast<std::size_t>(r) * cols_ + c]);
-  cells_ = std::move(cells);
-  rowHeights.resize(rows, defaultRowHeight);
-  colWidths.resize(cols, defaultColWidth);
+  std::erase_if(cells_, [&](const Cell& c) {
+    return static_cast<int>(c.key >> 32) >= rows || static_cast<int>(c.key & 0xFFFFFFFF) >= cols;
+  });
+  collectTexts();
+  rowHeights.resize(static_cast<std::size_t>(rows), defaultRowHeight);
+  colWidths.resize(static_cast<std::size_t>(cols), defaultColWidth);
   rows_ = rows;
   cols_ = cols;
+}
+
+Table::TextId Table::addText(std::string text) {
+  texts_.push_back(std::move(text));
+  return static_cast<TextId>(texts_.size() - 1);
+}
+
+void Table::placeTexts(std::vector<Placement> placements) {
+  std::vector<Cell> cells;
+  cells.reserve(placements.size());
+  for (const Placement& p : placements)
+    if (p.row >= 0 && p.col >= 0 && p.row < rows_ && p.col < cols_ && p.text < texts_.size())
+      cells.push_back({Key(p.row, p.col), p.text});
+  placements = {};
+  // The later of two placements of one cell wins: a stable sort keeps their
+  // order, and the last of each run of equal keys is kept.
+  std::stable_sort(cells.begin(), cells.end(),
+                   [](const Cell& a, const Cell& b) { return a.key < b.key; });
+  std::size_t out = 0;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    if (i + 1 < cells.size() && cells[i + 1].key == cells[i].key) continue;
+    if (texts_[cells[i].text].empty()) continue;  // an empty text empties the cell
+    cells[out++] = cells[i];
+  }
+  cells.resize(out);
+  cells.shrink_to_fit();
+  cells_ = std::move(cells);
+  collectTexts();
+}
+
+void Table::collectTexts() {
+  // Texts are only ever added; once no more than half are in use they are
+  // gathered again, each kept once.
+  constexpr std::size_t kSmallest = 1024;
+  if (texts_.size() < kSmallest || texts_.size() < 2 * cells_.size()) return;
+  constexpr TextId kUnused = std::numeric_limits<TextId>::max();
+  std::vector<TextId> renumber(texts_.size(), kUnused);
+  std::vector<std::string> kept;
+  for (Cell& c : cells_) {
+    if (renumber[c.text] == kUnused) {
+      renumber[c.text] = static_cast<TextId>(kept.size());
+      kept.push_back(std::move(texts_[c.text]));
+    }
+    c.text = renumber[c.text];
+  }
+  texts_ = std::move(kept);
 }
 
 }  // namespace velmaris

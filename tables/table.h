@@ -1,8 +1,15 @@
 #pragma once
 // A reference table: cell texts with sizes, merged blocks and pictures, as a
 // grid shows it. No widget code.
+//
+// Storage follows what the table holds, not the rectangle it spans: only the
+// cells with a text are stored (an empty cell costs nothing), a text shared
+// by many cells is stored once, and merged blocks are kept in an index that
+// finds the block of a cell and refuses an overlapping block without a scan
+// over the table or the other blocks.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +20,49 @@ struct MergedBlock {
   int col = 0;
   int rows = 1;  // height in cells
   int cols = 1;  // width in cells
+  friend bool operator==(const MergedBlock&, const MergedBlock&) = default;
+};
+
+// The merged blocks of a table, in the order they were added. They never
+// overlap: a block that would overlap one already held, or that covers fewer
+// than two cells, is not added. A cell inside a block shows the text of the
+// block's top-left cell. Finding a cell's block and checking a new block take
+// time in the logarithm of the row count (times the width in words of 64
+// columns), whatever the number of blocks.
+class MergedBlocks {
+ public:
+  MergedBlocks();
+  MergedBlocks(const MergedBlocks& other);
+  MergedBlocks& operator=(const MergedBlocks& other);
+  MergedBlocks(MergedBlocks&&) noexcept;
+  MergedBlocks& operator=(MergedBlocks&&) noexcept;
+  ~MergedBlocks();
+
+  // Adds the block unless it covers fewer than two cells, has a negative
+  // corner, or overlaps a block already held; says whether it was added.
+  //   {0,0,1,3} then {0,2,2,1} -> true, false (they share cell (0,2))
+  bool push_back(const MergedBlock& block);
+  // Whether the block would overlap one already held.
+  bool overlaps(const MergedBlock& block) const;
+  // The block that holds (row, col), or nullptr.
+  const MergedBlock* find(int row, int col) const;
+
+  void clear();
+  std::size_t size() const { return blocks_.size(); }
+  bool empty() const { return blocks_.empty(); }
+  const MergedBlock& operator[](std::size_t i) const { return blocks_[i]; }
+  using value_type = MergedBlock;
+  using const_iterator = std::vector<MergedBlock>::const_iterator;
+  using iterator = const_iterator;
+  const_iterator begin() const { return blocks_.begin(); }
+  const_iterator end() const { return blocks_.end(); }
+  // The same blocks in the same order.
+  bool operator==(const std::vector<MergedBlock>& blocks) const { return blocks_ == blocks; }
+
+ private:
+  struct Index;
+  std::vector<MergedBlock> blocks_;
+  std::unique_ptr<Index> index_;
 };
 
 struct TablePicture {
@@ -29,6 +79,14 @@ enum class VerticalAlignment { Top, Center, Bottom };
 
 class Table {
  public:
+  // Where a stored text goes: see addText and placeTexts.
+  using TextId = std::uint32_t;
+  struct Placement {
+    int row = 0;
+    int col = 0;
+    TextId text = 0;
+  };
+
   // The state a grid is created in: rows x cols empty cells, every column
   // colWidth pixels wide, every row rowHeight pixels high.
   static Table Design(int rows, int cols, int colWidth, int rowHeight);
@@ -36,7 +94,7 @@ class Table {
   int rowCount() const { return rows_; }
   int colCount() const { return cols_; }
 
-  // Text of a cell; the empty text outside the table.
+  // Text of a cell; the empty text outside the table and for a cell never filled.
   const std::string& cell(int row, int col) const;
   void setCell(int row, int col, std::string text);
   // Empties every cell, keeping the size.
@@ -44,18 +102,41 @@ class Table {
   // New row and column counts; cells inside both keep their texts, new ones are empty.
   void resize(int rows, int cols);
 
+  // Filling many cells at once, in time n log n for n cells in any order:
+  // a text is stored once by addText and placed in as many cells as use it
+  // by placeTexts, which replaces every cell text of the table. A cell
+  // outside the table or given the empty text stays empty; where two
+  // placements name one cell, the later one wins.
+  TextId addText(std::string text);
+  void placeTexts(std::vector<Placement> placements);
+
+  // Cells with a text (not counting the empty ones), for memory checks.
+  std::size_t storedCells() const { return cells_.size(); }
+
   int defaultRowHeight = 22;
   int defaultColWidth = 64;
   std::vector<int> rowHeights;  // one per row
   std::vector<int> colWidths;   // one per column
-  std::vector<MergedBlock> merged;
+  MergedBlocks merged;
   std::vector<TablePicture> pictures;
   VerticalAlignment verticalAlignment = VerticalAlignment::Top;
 
  private:
+  struct Cell {
+    std::uint64_t key;  // row, then column
+    TextId text;
+  };
+  static std::uint64_t Key(int row, int col) {
+    return (std::uint64_t{static_cast<std::uint32_t>(row)} << 32) | static_cast<std::uint32_t>(col);
+  }
+  std::vector<Cell>::const_iterator find(int row, int col) const;
+  // Drops texts no cell refers to once they are half of what is stored.
+  void collectTexts();
+
   int rows_ = 0;
   int cols_ = 0;
-  std::vector<std::string> cells_;  // row-major
+  std::vector<Cell> cells_;        // sorted by key, every text non-empty
+  std::vector<std::string> texts_;  // by TextId
 };
 
 }  // namespace velmaris

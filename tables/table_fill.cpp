@@ -125,7 +125,8 @@ class CellFormats {
   std::array<std::uint32_t, 256> colXf_;
 };
 
-// Merged blocks inside the table that overlap no earlier block.
+// Merged blocks inside the table that overlap no earlier block; the table's
+// MergedBlocks refuses the overlapping ones.
 class Merges {
  public:
   explicit Merges(Table& t) : t_(t) {}
@@ -138,28 +139,18 @@ class Merges {
     if (row >= t_.rowCount() || col >= t_.colCount()) return;
     rows = std::min(rows, t_.rowCount() - row);
     cols = std::min(cols, t_.colCount() - col);
-    if (rows * cols <= 1) return;
-    if (covered_.empty()) covered_.assign(static_cast<std::size_t>(t_.rowCount()) * t_.colCount(), 0);
-    for (int r = row; r < row + rows; ++r)
-      for (int c = col; c < col + cols; ++c)
-        if (covered_[index(r, c)]) return;
-    for (int r = row; r < row + rows; ++r)
-      for (int c = col; c < col + cols; ++c)
-        covered_[index(r, c)] = (r == row && c == col) ? kTopLeft
-                                : kind == Kind::SheetRange ? kHidden
-                                                           : kUnderPicture;
-    t_.merged.push_back({row, col, rows, cols});
+    if (t_.merged.push_back({row, col, rows, cols})) kinds_.push_back(kind);
   }
   // Whether a cell lies inside a merged range of the sheet, not at its top left.
   bool hidden(int row, int col) const {
-    return !covered_.empty() && covered_[index(row, col)] == kHidden;
+    const MergedBlock* b = t_.merged.find(row, col);
+    if (!b || (b->row == row && b->col == col)) return false;
+    return kinds_[static_cast<std::size_t>(b - &t_.merged[0])] == Kind::SheetRange;
   }
 
  private:
-  static constexpr std::uint8_t kTopLeft = 1, kHidden = 2, kUnderPicture = 3;
-  std::size_t index(int r, int c) const { return static_cast<std::size_t>(r) * t_.colCount() + c; }
   Table& t_;
-  std::vector<std::uint8_t> covered_;
+  std::vector<Kind> kinds_;  // one per block of t_.merged
 };
 
 // Left (or top) edge in pixels of a cell plus an offset in 1/units of it.
@@ -235,19 +226,30 @@ void FillTable(Table& t, const Sheet& sheet, const Globals& g, const NumberLocal
     merges.add(m.firstRow, m.firstCol, m.lastRow - m.firstRow + 1, m.lastCol - m.firstCol + 1);
   AddPictures(t, sheet, g, merges);
 
+  // Each text is stored once: a shared string in General format, however
+  // many cells show it, and every other cell's own text.
   CellFormats formats(sheet, g);
+  constexpr Table::TextId kNotYet = 0xFFFFFFFF;
+  std::vector<Table::TextId> sharedText;
+  std::vector<Table::Placement> placements;
+  placements.reserve(sheet.cells.size());
   for (const SheetCell& c : sheet.cells) {
     if (c.kind == SheetCell::Kind::Blank || merges.hidden(c.row, c.col)) continue;
     const NumberFormat* format = formats.format(c);
     if (!format && c.kind == SheetCell::Kind::SharedString) {  // the common case, without copies
-      t.setCell(c.row, c.col, WithCrLf(g.sst[c.string]));
+      if (sharedText.empty()) sharedText.assign(g.sst.size(), kNotYet);
+      Table::TextId& id = sharedText[c.string];
+      if (id == kNotYet) id = t.addText(WithCrLf(g.sst[c.string]));
+      placements.push_back({c.row, c.col, id});
       continue;
     }
     const CellValue value = ValueOf(c, sheet, g);
-    t.setCell(c.row, c.col,
-              WithCrLf(format ? format->Format(value, locale, g.date1904)
-                              : FormatGeneral(value, locale)));
+    placements.push_back(
+        {c.row, c.col,
+         t.addText(WithCrLf(format ? format->Format(value, locale, g.date1904)
+                                   : FormatGeneral(value, locale)))});
   }
+  t.placeTexts(std::move(placements));
   t.verticalAlignment = VerticalAlignment::Bottom;
 }
 

@@ -21,8 +21,17 @@ void ReadBof(const Record& bof) {
     throw EXlsError("Error reading Excel records. File invalid");
 }
 
-void ReadFormat(ByteCursor in, Globals& g) {
+// A spreadsheet keeps a number format code to 255 characters; a longer one
+// is damage (and would cost its length again in every cell it formats).
+constexpr std::uint16_t kLongestFormatCode = 255;
+
+void ReadFormat(const Record& r, Globals& g) {
+  ByteCursor in(r.data);
   const std::uint16_t index = in.u16();
+  if (const std::uint16_t cch = ByteCursor(in).u16(); cch > kLongestFormatCode)
+    throw EXlsError("Damaged record " + RecordName(r.id) + " at offset " + std::to_string(r.offset) +
+                    ": number format code of " + std::to_string(cch) + " characters (at most " +
+                    std::to_string(kLongestFormatCode) + ")");
   g.formats[index] = ReadUnicodeString16(in);
 }
 
@@ -62,7 +71,7 @@ Globals ReadGlobals(std::span<const std::uint8_t> stream) {
           g.sst = ReadSst(WithContinues(r, reader));
           break;
         case rec::kFormat:
-          ReadFormat(ByteCursor(r.data), g);
+          ReadFormat(r, g);
           break;
         case rec::kXf:
           ReadXf(ByteCursor(r.data), g);

@@ -92,11 +92,6 @@ bool isMovingKey(int key) {
 
 bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
-bool overlaps(const velmaris::MergedBlock& a, const velmaris::MergedBlock& b) {
-  return a.row < b.row + b.rows && b.row < a.row + a.rows && a.col < b.col + b.cols &&
-         b.col < a.col + a.cols;
-}
-
 // The height most rows have: usually the sheet's default, but a sheet whose
 // every row carries its own equal height gets that one.
 //   rowHeights {19, 19, 40}, default 22 -> 19
@@ -188,21 +183,16 @@ void TableGrid::applyTable() {
   for (int c = 0; c < cols && c < static_cast<int>(table.colWidths.size()); ++c)
     setColumnWidth(c, std::max(table.colWidths[static_cast<std::size_t>(c)], 1));
 
-  // Qt's spans must not overlap; a block that overlaps an earlier one is
-  // left unmerged (the model resolves texts the same way: first block wins).
+  // The table's blocks never overlap (its MergedBlocks refuses an
+  // overlapping one, as Qt's spans need), so each is set as it is, cut at
+  // the table's edge.
   clearSpans();
-  std::vector<velmaris::MergedBlock> applied;
   for (const auto& block : table.merged) {
-    if (block.row < 0 || block.col < 0 || block.row >= rows || block.col >= cols) continue;
-    velmaris::MergedBlock b = block;
-    b.rows = std::clamp(b.rows, 1, rows - b.row);
-    b.cols = std::clamp(b.cols, 1, cols - b.col);
-    if (b.rows == 1 && b.cols == 1) continue;
-    if (std::any_of(applied.begin(), applied.end(),
-                    [&](const velmaris::MergedBlock& a) { return overlaps(a, b); }))
-      continue;
-    setSpan(b.row, b.col, b.rows, b.cols);
-    applied.push_back(b);
+    if (block.row >= rows || block.col >= cols) continue;
+    const int height = std::min(block.rows, rows - block.row);
+    const int width = std::min(block.cols, cols - block.col);
+    if (height == 1 && width == 1) continue;
+    setSpan(block.row, block.col, height, width);
   }
 
   if (rows > 0 && cols > 0) {

@@ -26,14 +26,7 @@ void TableModel::setTable(velmaris::Table table) {
 }
 
 const velmaris::MergedBlock* TableModel::blockAt(int row, int col) const {
-  // Tables hold few merged blocks (headings), so a scan is cheaper than an
-  // index that would have to cover every merged cell.
-  for (const auto& block : table_.merged) {
-    if (row >= block.row && row < block.row + block.rows && col >= block.col &&
-        col < block.col + block.cols)
-      return &block;
-  }
-  return nullptr;
+  return table_.merged.find(row, col);
 }
 
 QString TableModel::cellText(int row, int col) const {

@@ -205,6 +205,15 @@ class OneShot(unittest.TestCase):
                 proc = run(args)
                 self.assertEqual((proc.returncode, proc.stdout.decode(), proc.stderr.decode()), (code, out, err))
 
+    def test_output_that_cannot_be_written_is_a_failure(self):
+        for redirect in (">/dev/full", ">&-"):
+            for args in (["degrees", "30"], ["fourfold", "10", "24", "40", "7", "147.2", "143", "37", "49", "73", "39.1"]):
+                with self.subTest(redirect=redirect, args=args):
+                    # stderr to the pipe first, then stdout to the full device or closed
+                    proc = subprocess.run(["sh", "-c", '"$0" "$@" 2>&1 ' + redirect, CLI] + args,
+                                          capture_output=True, timeout=30)
+                    self.assertEqual((proc.returncode, proc.stdout), (1, b"velmaris-cli: cannot write the output\n"))
+
     def test_usage_errors_exit_2_with_a_message(self):
         cases = [
             ([], "no calculator given"),

@@ -1,9 +1,11 @@
 // Every way an import fails: the exact error, and the table left as it was.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "fixture.h"
 
@@ -108,6 +110,36 @@ TEST_F(InDirectory, RelativeNameReadFromTheCurrentDirectory) {
 
 TEST_F(InDirectory, DirectoryCannotBeOpened) {
   ExpectFailure("sub", "EFOpenError", "Cannot open file \"" + dir_.string() + "/sub\". Is a directory");
+}
+
+// What is not a regular file is refused at once, before a byte is read: a
+// FIFO without a writer would block the open, a link to an endless device
+// would be read until memory ran out.
+TEST_F(InDirectory, OnlyRegularFilesAreRead) {
+  ASSERT_EQ(::mkfifo("fifo.xls", 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", "zero.xls");
+  std::filesystem::create_symlink("/dev/null", "null.xls");
+  for (const char* name : {"fifo.xls", "zero.xls", "null.xls"}) {
+    SCOPED_TRACE(name);
+    ExpectFailure(name, "EFOpenError",
+                  "Cannot open file \"" + (dir_ / name).string() + "\". Not a regular file");
+  }
+}
+
+// Sparse files: only the first sector is read before the file is refused.
+TEST_F(InDirectory, LargeFilesRefusedFromTheirFirstSector) {
+  const std::uintmax_t gib = std::uintmax_t{1} << 30;
+  {
+    std::ofstream("zeros.xls");
+    std::filesystem::resize_file("zeros.xls", 4 * gib);
+  }
+  ExpectFailure("zeros.xls", "EXlsError", kNotCompound);
+  // A compound-file header, and 512-byte sectors beyond what 2 GiB can hold.
+  std::filesystem::copy_file(test::Fixture("xlwt_units.xls"), "big.xls");
+  std::filesystem::resize_file("big.xls", 2 * gib + 512);
+  ExpectFailure("big.xls", "EXlsError",
+                "Invalid file: larger than a compound file with 512-byte sectors can be "
+                "(2147484160 bytes, at most 2147483648)");
 }
 
 }  // namespace

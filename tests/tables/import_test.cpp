@@ -8,11 +8,6 @@
 
 namespace velmaris {
 
-// Found by argument lookup when vectors of blocks are compared.
-bool operator==(const MergedBlock& a, const MergedBlock& b) {
-  return a.row == b.row && a.col == b.col && a.rows == b.rows && a.cols == b.cols;
-}
-
 namespace {
 
 using test::Import;

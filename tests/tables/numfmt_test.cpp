@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <charconv>
 #include <clocale>
+#include <cstring>
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "tables/import.h"
+#include "tables/numfmt_internal.h"
 #include "tables/table.h"
 
 // Counts the heap allocations made while `gCounting` is set.
@@ -457,6 +461,55 @@ TEST(NumberFormat, PlainMasksMatchTheGeneralRenderer) {
         }
       }
     }
+  }
+}
+
+// Every rendered digit starts from the value reduced to 15 significant
+// digits. The reduction computes them in integers where it can; it must
+// agree with correct rounding of the exact binary value (halves to even),
+// above all at and next to the halfway points between two 15-digit values.
+TEST(NumberFormat, FifteenDigitReductionIsCorrectlyRounded) {
+  auto exact = [](double v) {
+    char text[40];
+    const char* end =
+        std::to_chars(text, text + sizeof text, v, std::chars_format::scientific, 14).ptr;
+    std::string digits;
+    const char* e = std::find(static_cast<const char*>(text), end, 'e');
+    for (const char* p = text; p < e; ++p)
+      if (*p != '.') digits += *p;
+    while (!digits.empty() && digits.back() == '0') digits.pop_back();
+    int exponent = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
+    return digits + " e" + std::to_string(exponent + 1);
+  };
+  std::vector<double> values;
+  std::mt19937_64 rng(15);
+  for (int i = 0; i < 100000; ++i) {  // any finite positive double
+    std::uint64_t bits = rng() & 0x7FFFFFFFFFFFFFFFull;
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    if (std::isfinite(v) && v > 0) values.push_back(v);
+  }
+  std::uniform_real_distribution<double> decades(-9, 17);
+  for (int i = 0; i < 100000; ++i) values.push_back(std::pow(10.0, decades(rng)));
+  for (std::int64_t i = 1; i < 3000; ++i) values.push_back(static_cast<double>(i * 7919) / 1000);
+  std::uniform_int_distribution<std::int64_t> fifteen(100000000000000, 999999999999999);
+  std::uniform_int_distribution<int> power(-30, 30);
+  for (int i = 0; i < 100000; ++i) {  // halfway points d...d5 x 10^k and their neighbours
+    const std::string text = std::to_string(fifteen(rng)) + "5e" + std::to_string(power(rng));
+    double v = 0;
+    std::from_chars(text.data(), text.data() + text.size(), v);
+    values.insert(values.end(), {v, std::nextafter(v, 0.0), std::nextafter(v, 1e300)});
+  }
+  values.insert(values.end(), {0.1 + 0.2, 2.675, 999999999999999.5, 9.999999999999995, 1e-7,
+                               9007199254740991.0, 9007199254740992.0, 1000000000000000.5,
+                               0.30000000000000004, 5e-324, 1.7976931348623157e308});
+  for (double v : values) {
+    char digits[16];
+    int exp = 0;
+    const int n = numfmt::Reduce15(v, digits, exp);
+    const std::string got = std::string(digits, static_cast<std::size_t>(n)) + " e" + std::to_string(exp);
+    ASSERT_EQ(got, exact(v)) << "value " << std::to_string(v);
   }
 }
 

@@ -64,6 +64,26 @@ TEST(TableCommand, FailureAsJsonWithExitCode1) {
                 R"({"error":{"class":"EXlsError","message":"File is password protected"}})"));
 }
 
+// The table, or its error, that cannot be written is a failure: exit 1 and
+// a message on stderr, whether stdout is a full device or closed.
+TEST(TableCommand, OutputThatCannotBeWrittenIsAFailure) {
+  for (const std::string& redirect : {std::string("> /dev/full"), std::string(">&-")}) {
+    for (const std::string& file : {kFixtures + "/merged.xls", kFixtures + "/filepass.xls"}) {
+      SCOPED_TRACE(redirect + " " + file);
+      // stderr to the pipe first, then stdout elsewhere.
+      const std::string shell = "sh -c '" + std::string(VELMARIS_CLI) + " table " + file +
+                                " 2>&1 " + redirect + "; echo \"exit $?\"'";
+      std::FILE* p = ::popen(shell.c_str(), "r");
+      ASSERT_NE(p, nullptr);
+      std::string out;
+      char buffer[4096];
+      for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
+      ::pclose(p);
+      EXPECT_EQ(out, "velmaris-cli table: cannot write the output\nexit 1\n");
+    }
+  }
+}
+
 TEST(TableCommand, UsageErrors) {
   for (const char* args : {"", "--decimal", "a.xls b.xls", "--bogus a.xls", "a.xls --decimal 12"}) {
     SCOPED_TRACE(args);
