@@ -63,7 +63,7 @@ void BM_strtod(benchmark::State& state) {
 void BM_StrToFloat(benchmark::State& state) {
   const auto& texts = Texts();
   for (auto _ : state) {
-    long double sum = 0;
+    velmaris::Working sum = 0;
     for (const std::string& s : texts) sum += velmaris::StrToFloat(s, U'.');
     benchmark::DoNotOptimize(sum);
   }

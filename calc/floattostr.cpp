@@ -22,6 +22,8 @@ constexpr int kWrittenDigits = 15;
 constexpr int kFirstDigits = 18;  // to_chars precision 17 gives d.ddd...e with 18 digits
 constexpr int kFixedLowest = -3;  // decimal exponents E of 0.d1..dn x 10^E written in fixed notation
 constexpr int kFixedHighest = 15;
+constexpr std::uint64_t kTenTo18 = 1'000'000'000'000'000'000;
+constexpr std::uint64_t kTenTo19 = 10'000'000'000'000'000'000u;
 
 // The first 15 digits and the decimal exponent E (0.d1..d15 x 10^E) after
 // the rounding described above, from the exact 18-digit form of |value|.
@@ -92,12 +94,12 @@ bool FromWorkingProduct(double magnitude, Digits15& r) {
   for (int k = 18 - estimate; k >= 17 - estimate; --k) {
     Working tolerance = 0;
     const Working y = Scaled(magnitude, k, tolerance);
-    if (y >= 1e19L) continue;
-    if (y < 1e18L) return false;
-    const auto whole = static_cast<std::uint64_t>(y);
+    if (y >= kTenTo19) continue;
+    if (y < kTenTo18) return false;
+    const std::uint64_t whole = wk::ToUint64(y);
     const Working fromThreshold =
         static_cast<Working>(whole % 10000) + (y - static_cast<Working>(whole)) - 4995;
-    if (std::fabs(fromThreshold) < tolerance) return false;
+    if (wk::Abs(fromThreshold) < tolerance) return false;
     // Near a multiple of 10^4, y may sit on the wrong side of it; either way
     // the 15 digits after rounding come out the same.
     std::uint64_t first = whole / 10000;

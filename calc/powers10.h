@@ -4,6 +4,8 @@
 // RoundTo (10^-20 .. 10^20). Generated exactly by scripts/gen_powers10.py,
 // so no entry depends on the compiler's own decimal conversion.
 
+#include "calc/working.h"
+
 namespace velmaris::pow10 {
 #include "calc/powers10.inc"
 }  // namespace velmaris::pow10

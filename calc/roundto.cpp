@@ -1,7 +1,5 @@
 // Rounding a working value to a multiple of a power of ten.
 
-#include <cmath>
-
 #include "calc/errors.h"
 #include "calc/numtext.h"
 #include "calc/powers10.h"
@@ -14,11 +12,13 @@ constexpr int kDigitLimit = 20;
 // Nearest integer, halves to the even neighbour, whatever the current
 // rounding direction: truncation and the difference are both exact.
 Working RoundHalfEven(Working y) {
-  const Working t = std::trunc(y);
-  const Working rest = std::fabs(y - t);
-  const Working away = y < 0 ? -1.0L : 1.0L;
-  if (rest > 0.5L) return t + away;
-  if (rest == 0.5L && std::fmod(t, 2.0L) != 0) return t + away;
+  const Working t = wk::Trunc(y);
+  const Working rest = wk::Abs(y - t);
+  const Working away = y < 0 ? -1 : 1;
+  const Working half = 0.5;
+  if (rest > half) return t + away;
+  // t is odd when halving it leaves a fraction (t * 0.5 is exact here).
+  if (rest == half && wk::Trunc(t * half) != t * half) return t + away;
   return t;
 }
 
@@ -26,7 +26,7 @@ Working RoundHalfEven(Working y) {
 
 Working RoundTo(Working x, int digit) {
   if (digit < -kDigitLimit || digit > kDigitLimit) throw EArgumentException();
-  if (std::isnan(x)) return x;
+  if (wk::IsNaN(x)) return x;
   // Q nearest 10^-digit, P nearest 10^digit.
   const Working q = digit <= 0 ? pow10::kPow10Units[-digit] : pow10::kPow10Negative[digit];
   const Working p = digit <= 0 ? pow10::kPow10Negative[-digit] : pow10::kPow10Units[digit];

@@ -6,7 +6,6 @@
 // 2^64 every step is exact, so those digits are gathered in an integer first;
 // the result is the same and the common case costs one conversion.
 
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -41,7 +40,7 @@ bool Scale(Working& m, std::int64_t e) {
     if (step == 1) continue;  // scaling by one is exact: skipping it changes nothing
     if (e > 0) {
       m *= step;
-      if (std::isinf(m)) return false;
+      if (wk::IsInf(m)) return false;
     } else {
       m /= step;
     }
@@ -81,7 +80,7 @@ Working StrToFloat(std::string_view text, char32_t decimal) {
       m = static_cast<Working>(whole);
     }
     m *= 10;
-    if (std::isinf(m)) return false;
+    if (wk::IsInf(m)) return false;
     m += d;
     return true;
   };

@@ -3,9 +3,6 @@
 
 #include "calc/working.h"
 
-#include <cfloat>
-#include <cmath>
-
 #include "calc/errors.h"
 
 namespace velmaris::wk {
@@ -14,9 +11,9 @@ namespace {
 // A NaN from non-NaN operands (inf - inf, 0 * inf, inf / inf) is an invalid
 // operation; an infinity from finite operands is an overflow.
 Working Checked(Working result, Working a, Working b) {
-  if (std::isnan(result)) {
-    if (!std::isnan(a) && !std::isnan(b)) throw EInvalidOp();
-  } else if (std::isinf(result) && std::isfinite(a) && std::isfinite(b)) {
+  if (IsNaN(result)) {
+    if (!IsNaN(a) && !IsNaN(b)) throw EInvalidOp();
+  } else if (IsInf(result) && IsFinite(a) && IsFinite(b)) {
     throw EOverflow();
   }
   return result;
@@ -30,7 +27,7 @@ Working Mul(Working a, Working b) { return Checked(a * b, a, b); }
 
 Working Div(Working a, Working b) {
   if (b == 0) {
-    if (std::isnan(a)) return a;
+    if (IsNaN(a)) return a;
     if (a == 0) throw EInvalidOp();
     throw EZeroDivide();
   }
@@ -51,9 +48,29 @@ Working Sqrt(double d, const DomainReporter& report) {
     if (report) report("sqrt: DOMAIN error");
     return std::numeric_limits<Working>::quiet_NaN();
   }
+#if VELMARIS_WORKING_IS_X87
   return std::sqrt(static_cast<Working>(d));
+#else
+  return ext80::Sqrt(d);
+#endif
 }
 
-Working ArcTan(double t) { return std::atan(static_cast<Working>(t)); }
+Working ArcTan(double t) {
+#if VELMARIS_WORKING_IS_X87
+  return std::atan(static_cast<Working>(t));
+#else
+  return ext80::ArcTan(t);
+#endif
+}
+
+std::uint64_t ToUint64(Working x) {
+#if VELMARIS_WORKING_IS_X87
+  return static_cast<std::uint64_t>(x);
+#else
+  const Working t = Trunc(x);
+  if (t.iszero()) return 0;
+  return t.significand() >> (63 - (t.exponentField() - Ext80::kBias));
+#endif
+}
 
 }  // namespace velmaris::wk

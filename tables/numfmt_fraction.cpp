@@ -5,12 +5,15 @@
 #include <cstdint>
 #include <limits>
 
+#include "calc/working.h"
 #include "tables/numfmt_internal.h"
 
 namespace velmaris::numfmt {
 namespace {
 
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+// The working value nearest 1e-18.
+constexpr Working kTenToMinus18 = wk::FromParts(0x9392EE8E921D5D07, -123);
 
 // Denominators of more than seven digits are not searched: the closest
 // fraction with such denominators is the value itself to double precision.
@@ -60,25 +63,25 @@ std::optional<FractionLayout> Find(const std::vector<Token>& t) {
 
 // The fraction p/q closest to x in [0, 1) with q <= maxDen: continued
 // fraction convergents, then the best semiconvergent at the bound.
-std::pair<std::uint64_t, std::uint64_t> Closest(long double x, std::uint64_t maxDen) {
+std::pair<std::uint64_t, std::uint64_t> Closest(Working x, std::uint64_t maxDen) {
   std::uint64_t p0 = 0, q0 = 1, p1 = 1, q1 = 0;
-  long double rest = x;
+  Working rest = x;
   for (int iteration = 0; iteration < 64; ++iteration) {
-    const long double a = std::floor(rest);
-    if (a > 1e18L) break;
-    const auto ai = static_cast<std::uint64_t>(a);
+    const Working a = wk::Floor(rest);
+    if (a > 1e18) break;
+    const auto ai = wk::ToUint64(a);
     if (q1 != 0 && ai > (maxDen - q0) / q1) {
       const std::uint64_t s = (maxDen - q0) / q1;
       const std::uint64_t ps = p0 + s * p1, qs = q0 + s * q1;
-      const long double errorSemi = std::fabs(x - static_cast<long double>(ps) / qs);
-      const long double errorConv = std::fabs(x - static_cast<long double>(p1) / q1);
+      const Working errorSemi = wk::Abs(x - Working(ps) / qs);
+      const Working errorConv = wk::Abs(x - Working(p1) / q1);
       if (errorSemi < errorConv) return {ps, qs};
       break;
     }
     const std::uint64_t p2 = ai * p1 + p0, q2 = ai * q1 + q0;
     p0 = p1, q0 = q1, p1 = p2, q1 = q2;
-    const long double remainder = rest - a;
-    if (remainder <= 1e-18L * rest || remainder <= 0) break;
+    const Working remainder = rest - a;
+    if (remainder <= kTenToMinus18 * rest || remainder <= 0) break;
     rest = 1 / remainder;
   }
   if (q1 == 0) return {0, 1};
@@ -148,30 +151,31 @@ std::optional<std::string> RenderFraction(const Section& section, double magnitu
   std::string numerator, denominator;
   // Past 1e15 a double has no fraction part worth showing.
   const bool huge = !(x < 1e15);
-  const long double whole_ld = huge ? 0 : std::floor(static_cast<long double>(x));
-  const long double part = huge ? 0 : static_cast<long double>(x) - whole_ld;
+  const Working whole_ld = huge ? 0 : wk::Floor(x);
+  const Working part = huge ? 0 : Working(x) - whole_ld;
   const std::string wholeDigits = huge ? RoundFixed(reduced, 0).intDigits
-                                       : (whole_ld == 0 ? "" : ToDecimal(static_cast<U128>(whole_ld)));
+                                       : (whole_ld == 0 ? "" : ToDecimal(wk::ToUint64(whole_ld)));
 
   if (l.fixedDen != kNone) {
     denominator = t[l.fixedDen].text;
-    long double d = 0;
-    const auto read = std::from_chars(denominator.data(), denominator.data() + denominator.size(), d);
-    if (read.ec == std::errc::result_out_of_range) d = std::numeric_limits<long double>::infinity();
-    auto rounded = [](long double v) {
+    // The denominator's digits, m = m * 10 + digit in the working format:
+    // exact up to 19 digits, infinite past the working range.
+    Working d = 0;
+    for (const char c : denominator) d = d * 10 + (c - '0');
+    auto rounded = [](Working v) {
       return RoundFixed(Reduce15(static_cast<double>(v)), 0).intDigits;
     };
     if (mixed) {
-      const long double n = std::floor(part * d + 0.5L);
+      const Working n = wk::Floor(part * d + 0.5);
       if (n >= d) {
-        whole = ToDecimal(static_cast<U128>(whole_ld) + 1);
+        whole = ToDecimal(static_cast<U128>(wk::ToUint64(whole_ld)) + 1);
         numerator = "0";
       } else {
         whole = wholeDigits;
         numerator = rounded(n);
       }
     } else {
-      const long double product = static_cast<long double>(x) * d;
+      const Working product = Working(x) * d;
       numerator = std::isfinite(static_cast<double>(product)) ? rounded(product) : wholeDigits;
     }
     if (numerator.empty()) numerator = "0";
@@ -184,7 +188,7 @@ std::optional<std::string> RenderFraction(const Section& section, double magnitu
     denominator = ToDecimal(q);
     if (mixed) {
       if (p == q) {
-        whole = ToDecimal(static_cast<U128>(whole_ld) + 1);
+        whole = ToDecimal(static_cast<U128>(wk::ToUint64(whole_ld)) + 1);
         numerator = "0";
       } else {
         whole = wholeDigits;
@@ -193,7 +197,7 @@ std::optional<std::string> RenderFraction(const Section& section, double magnitu
     } else if (huge) {
       numerator = wholeDigits;
     } else {
-      numerator = ToDecimal(static_cast<U128>(whole_ld) * q + p);
+      numerator = ToDecimal(static_cast<U128>(wk::ToUint64(whole_ld)) * q + p);
     }
   }
   if (whole == "0") whole.clear();

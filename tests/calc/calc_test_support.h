@@ -48,11 +48,11 @@ inline Raised NotAFloat(const std::string& text) {
 
 // Exact equality including the sign of zero; NaN equals NaN.
 inline void ExpectSameWorking(Working actual, Working expected) {
-  if (std::isnan(expected)) {
-    EXPECT_TRUE(std::isnan(actual)) << actual;
+  if (wk::IsNaN(expected)) {
+    EXPECT_TRUE(wk::IsNaN(actual)) << actual;
     return;
   }
-  EXPECT_EQ(std::signbit(actual), std::signbit(expected)) << actual;
+  EXPECT_EQ(wk::SignBit(actual), wk::SignBit(expected)) << actual;
   EXPECT_EQ(actual, expected) << std::hexfloat << actual << " vs " << expected;
 }
 

@@ -47,7 +47,7 @@ TEST(RoundTo, DigitOutsideRangeIsAnInvalidArgument) {
   // The digit is checked before the value: even NaN does not pass with a bad digit.
   EXPECT_EQ(RaisedBy([] { (void)RoundTo(std::numeric_limits<Working>::quiet_NaN(), 21); }),
             kBadArgument);
-  EXPECT_TRUE(std::isnan(RoundTo(std::numeric_limits<Working>::quiet_NaN(), -2)));
+  EXPECT_TRUE(wk::IsNaN(RoundTo(std::numeric_limits<Working>::quiet_NaN(), -2)));
 }
 
 TEST(RoundTo, UsesTheWorkingValuesNearestThePowers) {

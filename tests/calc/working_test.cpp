@@ -32,7 +32,7 @@ TEST(WorkingDiv, ZeroDivisorDecidesByDividend) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(RaisedBy([&] { (void)wk::Div(c.a, c.b); }), c.raised);
   }
-  EXPECT_TRUE(std::isnan(wk::Div(kNaN, 0)));
+  EXPECT_TRUE(wk::IsNaN(wk::Div(kNaN, 0)));
   ExpectSameWorking(wk::Div(1, 4), 0.25L);
 }
 
@@ -42,8 +42,8 @@ TEST(WorkingOps, OverflowOnlyFromFiniteOperands) {
   EXPECT_EQ(RaisedBy([] { (void)wk::Sub(-kWorkingMax, kWorkingMax); }), kOverflow);
   EXPECT_EQ(RaisedBy([] { (void)wk::Sub(kInf, kInf); }), kInvalidOp);
   EXPECT_EQ(RaisedBy([] { (void)wk::Mul(0, kInf); }), kInvalidOp);
-  EXPECT_TRUE(std::isnan(wk::Add(kNaN, 1)));
-  EXPECT_TRUE(std::isnan(wk::Mul(kNaN, kInf)));
+  EXPECT_TRUE(wk::IsNaN(wk::Add(kNaN, 1)));
+  EXPECT_TRUE(wk::IsNaN(wk::Mul(kNaN, kInf)));
   // 1e300 * 1e10 fits the working range; only the narrowing fails.
   const Working big = wk::Mul(1e300, 1e10);
   EXPECT_EQ(RaisedBy([&] { (void)wk::Narrow(big); }), kOverflow);
@@ -94,13 +94,13 @@ TEST(WorkingSqrt, NegativeArgumentReportsAndGivesNaN) {
   std::vector<std::string> reports;
   const DomainReporter report = [&](const std::string& m) { reports.push_back(m); };
 
-  EXPECT_TRUE(std::isnan(wk::Sqrt(-4, report)));
+  EXPECT_TRUE(wk::IsNaN(wk::Sqrt(-4, report)));
   EXPECT_EQ(reports, std::vector<std::string>{"sqrt: DOMAIN error"});
 
   reports.clear();
   ExpectSameWorking(wk::Sqrt(-0.0, report), -0.0L);
   ExpectSameWorking(wk::Sqrt(0.0, report), 0.0L);
-  EXPECT_TRUE(std::isnan(wk::Sqrt(std::nan(""), report)));
+  EXPECT_TRUE(wk::IsNaN(wk::Sqrt(std::nan(""), report)));
   EXPECT_TRUE(reports.empty());
 
   // Correctly rounded to 64 bits, not to 53: sqrt(2) in the working format.
@@ -113,7 +113,7 @@ TEST(WorkingArcTan, OddAndBounded) {
   EXPECT_EQ(wk::ArcTan(-0.6), -wk::ArcTan(0.6));
   // pi/2 in the working format, the limit of atan.
   EXPECT_EQ(wk::ArcTan(std::numeric_limits<double>::infinity()), 0xC90FDAA22168C235p-63L);
-  EXPECT_TRUE(std::isnan(wk::ArcTan(std::nan(""))));
+  EXPECT_TRUE(wk::IsNaN(wk::ArcTan(std::nan(""))));
 }
 
 }  // namespace
