@@ -83,6 +83,27 @@ Bytes Ordinary(std::size_t bytes) {
   return CompoundFile(Workbook({cells}, Sst(strings)));
 }
 
+// The window side: bench/grid_load, when it was built (with the window
+// program), run offscreen on the file; best time and highest peak of the runs.
+Measure GridLoad(const std::string& gridLoad, const std::string& file, int runs) {
+  Measure m;
+  m.cpuSeconds = 1e300;
+  for (int i = 0; i < runs; ++i) {
+    const std::string command =
+        "QT_QPA_PLATFORM=offscreen '" + gridLoad + "' '" + file + "' 2>/dev/null";
+    std::FILE* p = popen(command.c_str(), "r");
+    if (!p) return m;
+    double ms = 0;
+    long kb = 0;
+    if (std::fscanf(p, "%lf %ld", &ms, &kb) != 2) ms = 1e300;
+    const int status = pclose(p);
+    m.cpuSeconds = std::min(m.cpuSeconds, ms / 1000);
+    m.peakKb = std::max(m.peakKb, kb);
+    m.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  return m;
+}
+
 struct Kind {
   std::string name;
   std::string file;
@@ -205,6 +226,26 @@ int main(int argc, char** argv) {
   std::printf("\nworst ratios: cli time %.2fx, cli memory %.2fx, import time %.2fx, import memory %.2fx "
               "(aim: 2x)\n",
               worst[0], worst[1], worst[2], worst[3]);
+
+  const std::string gridLoad = (fs::absolute(argv[0]).parent_path() / "grid_load").string();
+  if (fs::exists(gridLoad)) {
+    std::printf("\nwindow: grid_load (import, then the grid shown and painted; CPU ms from the "
+                "import)\n%-42s %7s %7s %7s | %7s %7s %7s\n",
+                "kind", "ms", "ord.", "ratio", "MB", "ord.", "ratio");
+    double worstTime = 0, worstMemory = 0;
+    for (const Kind& k : kKinds) {
+      const Measure hostile = GridLoad(gridLoad, (dir / k.file).string(), runs);
+      const Measure plain = GridLoad(gridLoad, (dir / ("ordinary_" + k.file)).string(), runs);
+      const double t = std::max(hostile.cpuSeconds, 1e-3) / std::max(plain.cpuSeconds, 1e-3);
+      const double m = static_cast<double>(hostile.peakKb) / static_cast<double>(plain.peakKb);
+      worstTime = std::max(worstTime, t);
+      worstMemory = std::max(worstMemory, m);
+      std::printf("%-42s %7.1f %7.1f %6.2fx | %7.1f %7.1f %6.2fx\n", k.name.c_str(),
+                  hostile.cpuSeconds * 1000, plain.cpuSeconds * 1000, t, hostile.peakKb / 1024.0,
+                  plain.peakKb / 1024.0, m);
+    }
+    std::printf("\nworst window ratios: time %.2fx, memory %.2fx (aim: 2x)\n", worstTime, worstMemory);
+  }
   fs::remove_all(dir);
   return 0;
 }
