@@ -108,6 +108,9 @@ class Table {
   // outside the table or given the empty text stays empty; where two
   // placements name one cell, the later one wins.
   TextId addText(std::string text);
+  // Room for n more texts, so that adding a known number does not grow the
+  // store step by step (each step holding the old and the new store).
+  void reserveTexts(std::size_t n) { texts_.reserve(texts_.size() + n); }
   void placeTexts(std::vector<Placement> placements);
 
   // The cells with a text, row by row and left to right within a row (the
