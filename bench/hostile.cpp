@@ -3,7 +3,8 @@
 // ordinary workbook of numbers and strings of the same byte size, and the
 // ratios (aim: within 2x of the ordinary file). Run by scripts/bench-hostile,
 // or by hand:
-//   hostile_bench PATH-TO-velmaris-cli [WORK-DIR] [RUNS]
+//   hostile_bench PATH-TO-velmaris-cli [WORK-DIR] [RUNS] [keep]
+// ("keep" leaves the files in WORK-DIR, e.g. as fuzzing seeds).
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -246,6 +247,6 @@ int main(int argc, char** argv) {
     }
     std::printf("\nworst window ratios: time %.2fx, memory %.2fx (aim: 2x)\n", worstTime, worstMemory);
   }
-  fs::remove_all(dir);
+  if (!(argc > 4 && std::string(argv[4]) == "keep")) fs::remove_all(dir);
   return 0;
 }
