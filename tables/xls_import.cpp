@@ -122,18 +122,36 @@ void ImportStream(Table& table, std::vector<std::uint8_t> stream, const NumberLo
 
 }  // namespace
 
+std::string NamingTheFile(const std::string& message, const std::string& name) {
+  const std::string quoted = "\"" + name + "\"";
+  static const std::string kInvalid = "Invalid file: ", kDamaged = "Damaged record ";
+  if (message.starts_with(kInvalid))
+    return "Invalid file " + quoted + ": " + message.substr(kInvalid.size());
+  if (message.starts_with(kDamaged)) {
+    const std::size_t colon = message.find(':', kDamaged.size());
+    if (colon == std::string::npos) return message + " of " + quoted;
+    return message.substr(0, colon) + " of " + quoted + message.substr(colon);
+  }
+  return message;
+}
+
 void XLSImportFromMemory(Table& table, std::span<const std::uint8_t> file,
                          const NumberLocale& locale) {
   ImportStream(table, xls::ReadWorkbookStream(file), locale);
 }
 
 void XLSImport(Table& table, const std::string& fileName, const NumberLocale& locale) {
-  std::vector<std::uint8_t> stream;
-  {
-    const std::vector<std::uint8_t> file = ReadCompoundFile(FullPath(fileName));
-    stream = xls::ReadWorkbookStream(file);
-  }  // the file's bytes go before the stream is read
-  ImportStream(table, std::move(stream), locale);
+  const std::string fullPath = FullPath(fileName);
+  try {
+    std::vector<std::uint8_t> stream;
+    {
+      const std::vector<std::uint8_t> file = ReadCompoundFile(fullPath);
+      stream = xls::ReadWorkbookStream(file);
+    }  // the file's bytes go before the stream is read
+    ImportStream(table, std::move(stream), locale);
+  } catch (const EXlsError& e) {
+    throw EXlsError(NamingTheFile(e.message(), std::filesystem::path(fullPath).filename().string()));
+  }
 }
 
 }  // namespace velmaris
