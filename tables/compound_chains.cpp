@@ -142,7 +142,6 @@ bool IsWorkbook(const std::u16string& name) {
   return true;
 }
 
-
 // The root's children, in the directory tree's order (left subtree, entry,
 // right subtree); a tree that comes back to an entry already seen is damage.
 std::vector<std::uint32_t> RootChildren(const std::vector<Entry>& entries) {
