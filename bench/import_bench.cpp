@@ -23,7 +23,11 @@ int main(int argc, char** argv) {
   for (int i = 0; i < runs; ++i) {
     velmaris::Table t = velmaris::Table::Design(50, 3, 64, 22);
     const auto start = std::chrono::steady_clock::now();
-    velmaris::XLSImport(t, argv[1], velmaris::NumberLocale{});
+    try {
+      velmaris::XLSImport(t, argv[1], velmaris::NumberLocale{});
+    } catch (const velmaris::Error& e) {  // a refused file: timed all the same
+      if (i == 0) std::fprintf(stderr, "%s: %s\n", e.className().c_str(), e.message().c_str());
+    }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     best = std::min(best, took.count());
     rows = t.rowCount();

@@ -1,6 +1,7 @@
 #include "cli/table_json.h"
 
 #include <string_view>
+#include <unordered_map>
 
 namespace velmaris::cli {
 namespace {
@@ -34,6 +35,16 @@ bool IsUtf8(std::string_view s) {
     i += n + 1;
   }
   return true;
+}
+
+// Whether a text is written as it is between the quotes: UTF-8 without
+// quotes, backslashes or control characters.
+bool IsPlain(std::string_view s) {
+  for (char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == '"' || c == '\\') return false;
+  }
+  return IsUtf8(s);
 }
 
 // A JSON string as nlohmann::json writes it without ensure_ascii: the two
@@ -102,15 +113,47 @@ nlohmann::json TableToJson(const Table& t) {
 }
 
 void WriteTableJson(std::ostream& out, const Table& t) {
-  // The keys in the order nlohmann::json keeps them (sorted).
+  // The keys in the order nlohmann::json keeps them (sorted). Only the
+  // stored cells are visited; the empty ones between them are runs of ""
+  // written from one prepared text, so a vast empty table costs no more
+  // than writing its bytes.
+  const std::size_t cols = static_cast<std::size_t>(t.colCount());
+  std::string empties;  // "","",... : every row's worth of empty cells
+  for (std::size_t c = 0; c < cols; ++c) empties += c == 0 ? "\"\"" : ",\"\"";
+  auto writeEmpty = [&](std::size_t from, std::size_t to) {  // cells [from, to) of a row
+    if (from >= to) return;
+    const std::size_t start = from == 0 ? 0 : 2 + 3 * (from - 1);  // the ',' before cell `from`
+    out.write(empties.data() + start, static_cast<std::streamsize>(2 + 3 * (to - 1) - start));
+  };
+  // Long texts shared by many cells are checked for UTF-8 and escapes once.
+  std::unordered_map<const std::string*, bool> plainLong;
+  auto writeText = [&](const std::string& text) {
+    constexpr std::size_t kLong = 64;
+    if (text.size() < kLong) return WriteString(out, text);
+    auto [it, fresh] = plainLong.try_emplace(&text, false);
+    if (fresh) it->second = IsPlain(text);
+    if (!it->second) return WriteString(out, text);
+    out.put('"');
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.put('"');
+  };
+
   out << "{\"cells\":[";
+  std::size_t next = 0;  // the next stored cell
   for (int r = 0; r < t.rowCount(); ++r) {
     if (r > 0) out.put(',');
     out.put('[');
-    for (int c = 0; c < t.colCount(); ++c) {
+    std::size_t col = 0;  // cells of the row written so far
+    for (; next < t.storedCells(); ++next) {
+      const Table::StoredCell cell = t.storedCell(next);
+      if (cell.row != r) break;
+      const auto c = static_cast<std::size_t>(cell.col);
+      writeEmpty(col, c);
       if (c > 0) out.put(',');
-      WriteString(out, t.cell(r, c));
+      writeText(cell.text);
+      col = c + 1;
     }
+    writeEmpty(col, cols);
     out.put(']');
   }
   out << "],\"colWidths\":";

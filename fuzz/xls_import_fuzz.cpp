@@ -59,7 +59,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(p.row >= 0 && p.col >= 0 && p.row < rows && p.col < cols && p.width > 0 &&
               p.height > 0 && !p.data.empty(),
           "picture anchored inside the table");
-  for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < cols; ++c) Check(ValidUtf8(table.cell(r, c)), "cell text is UTF-8");
+  // Only the stored cells: an empty cell of a vast used range costs nothing.
+  for (std::size_t i = 0; i < table.storedCells(); ++i) {
+    const auto cell = table.storedCell(i);
+    Check(cell.row >= 0 && cell.col >= 0 && cell.row < rows && cell.col < cols,
+          "stored cell inside the table");
+    Check(!cell.text.empty() && ValidUtf8(cell.text), "stored text is UTF-8, not empty");
+    Check(&table.cell(cell.row, cell.col) == &cell.text, "stored cell found where it is");
+  }
   return 0;
 }

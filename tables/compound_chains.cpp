@@ -119,7 +119,10 @@ Entry ReadEntry(std::span<const std::uint8_t> raw) {
   std::u16string name;
   for (int i = 0; i < 32; ++i) name.push_back(static_cast<char16_t>(in.u16()));
   const std::uint16_t nameBytes = in.u16();
-  e.name = name.substr(0, std::min<std::size_t>(32, nameBytes / 2 > 0 ? nameBytes / 2 - 1 : 0));
+  // The name's length counts its terminating NUL; a name whose last unit is
+  // not NUL is taken whole (so it matches no stream name we look for).
+  e.name = name.substr(0, std::min<std::size_t>(32, nameBytes / 2));
+  if (!e.name.empty() && e.name.back() == u'\0') e.name.pop_back();
   e.type = in.u8();
   in.skip(1);  // colour
   e.left = in.u32();
@@ -142,14 +145,15 @@ bool IsWorkbook(const std::u16string& name) {
   return true;
 }
 
-
 // The root's children, in the directory tree's order (left subtree, entry,
 // right subtree); a tree that comes back to an entry already seen is damage.
+// A link to entry 0, the root, is taken as no link, as for the root's own
+// siblings.
 std::vector<std::uint32_t> RootChildren(const std::vector<Entry>& entries) {
   std::vector<std::uint32_t> out, pending;
   std::vector<bool> seen(entries.size());
   auto descend = [&](std::uint32_t id) {
-    for (; id < entries.size(); id = entries[id].left) {
+    for (; id > 0 && id < entries.size(); id = entries[id].left) {
       if (seen[id]) Damaged("directory tree loops at entry " + std::to_string(id));
       seen[id] = true;
       pending.push_back(id);

@@ -266,8 +266,11 @@ void Table::placeTexts(std::vector<Placement> placements) {
   placements = {};
   // The later of two placements of one cell wins: a stable sort keeps their
   // order, and the last of each run of equal keys is kept.
-  std::stable_sort(cells.begin(), cells.end(),
-                   [](const Cell& a, const Cell& b) { return a.key < b.key; });
+  // Cell records mostly come in order already; sorting only when not saves
+  // the sort's buffer.
+  auto byKey = [](const Cell& a, const Cell& b) { return a.key < b.key; };
+  if (!std::is_sorted(cells.begin(), cells.end(), byKey))
+    std::stable_sort(cells.begin(), cells.end(), byKey);
   std::size_t out = 0;
   for (std::size_t i = 0; i < cells.size(); ++i) {
     if (i + 1 < cells.size() && cells[i + 1].key == cells[i].key) continue;

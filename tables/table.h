@@ -108,10 +108,23 @@ class Table {
   // outside the table or given the empty text stays empty; where two
   // placements name one cell, the later one wins.
   TextId addText(std::string text);
+  // Room for n more texts, so that adding a known number does not grow the
+  // store step by step (each step holding the old and the new store).
+  void reserveTexts(std::size_t n) { texts_.reserve(texts_.size() + n); }
   void placeTexts(std::vector<Placement> placements);
 
-  // Cells with a text (not counting the empty ones), for memory checks.
+  // The cells with a text, row by row and left to right within a row (the
+  // empty cells are not stored): how many, and the i-th of them.
+  struct StoredCell {
+    int row;
+    int col;
+    const std::string& text;
+  };
   std::size_t storedCells() const { return cells_.size(); }
+  StoredCell storedCell(std::size_t i) const {
+    const Cell& c = cells_[i];
+    return {static_cast<int>(c.key >> 32), static_cast<int>(c.key & 0xFFFFFFFF), texts_[c.text]};
+  }
 
   int defaultRowHeight = 22;
   int defaultColWidth = 64;

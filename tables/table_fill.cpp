@@ -233,6 +233,7 @@ void FillTable(Table& t, const Sheet& sheet, const Globals& g, const NumberLocal
   std::vector<Table::TextId> sharedText;
   std::vector<Table::Placement> placements;
   placements.reserve(sheet.cells.size());
+  t.reserveTexts(sheet.cells.size());
   for (const SheetCell& c : sheet.cells) {
     if (c.kind == SheetCell::Kind::Blank || merges.hidden(c.row, c.col)) continue;
     const NumberFormat* format = formats.format(c);

@@ -97,9 +97,11 @@ std::vector<std::uint8_t> ReadCompoundFile(const std::string& fullPath) {
 
 }  // namespace
 
-void XLSImportFromMemory(Table& table, std::span<const std::uint8_t> file,
-                         const NumberLocale& locale) {
-  const std::vector<std::uint8_t> stream = xls::ReadWorkbookStream(file);
+namespace {
+
+// From the workbook stream on. Each layer's input is let go once the next
+// has what it needs: the stream once the sheet is read.
+void ImportStream(Table& table, std::vector<std::uint8_t> stream, const NumberLocale& locale) {
   const xls::Globals globals = xls::ReadGlobals(stream);
   const xls::SheetEntry* first = nullptr;
   for (const auto& s : globals.sheets) {
@@ -111,15 +113,45 @@ void XLSImportFromMemory(Table& table, std::span<const std::uint8_t> file,
   if (!first)
     throw EXlsError("The index \"1\" of the property \"ActiveSheet\" is not in the range 1-0");
   const xls::Sheet sheet = xls::ReadSheet(stream, *first, globals);
+  stream = {};
 
   Table filled = table;
   xls::FillTable(filled, sheet, globals, locale);
   table = std::move(filled);
 }
 
+}  // namespace
+
+std::string NamingTheFile(const std::string& message, const std::string& name) {
+  const std::string quoted = "\"" + name + "\"";
+  static const std::string kInvalid = "Invalid file: ", kDamaged = "Damaged record ";
+  if (message.starts_with(kInvalid))
+    return "Invalid file " + quoted + ": " + message.substr(kInvalid.size());
+  if (message.starts_with(kDamaged)) {
+    const std::size_t colon = message.find(':', kDamaged.size());
+    if (colon == std::string::npos) return message + " of " + quoted;
+    return message.substr(0, colon) + " of " + quoted + message.substr(colon);
+  }
+  return message;
+}
+
+void XLSImportFromMemory(Table& table, std::span<const std::uint8_t> file,
+                         const NumberLocale& locale) {
+  ImportStream(table, xls::ReadWorkbookStream(file), locale);
+}
+
 void XLSImport(Table& table, const std::string& fileName, const NumberLocale& locale) {
-  const std::vector<std::uint8_t> file = ReadCompoundFile(FullPath(fileName));
-  XLSImportFromMemory(table, file, locale);
+  const std::string fullPath = FullPath(fileName);
+  try {
+    std::vector<std::uint8_t> stream;
+    {
+      const std::vector<std::uint8_t> file = ReadCompoundFile(fullPath);
+      stream = xls::ReadWorkbookStream(file);
+    }  // the file's bytes go before the stream is read
+    ImportStream(table, std::move(stream), locale);
+  } catch (const EXlsError& e) {
+    throw EXlsError(NamingTheFile(e.message(), std::filesystem::path(fullPath).filename().string()));
+  }
 }
 
 }  // namespace velmaris

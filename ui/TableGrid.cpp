@@ -40,6 +40,24 @@ class GridDelegate : public QStyledItemDelegate {
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
     QStyledItemDelegate::initStyleOption(option, index);
     if (index.row() == model_->currentRow()) option->state &= ~QStyle::State_Selected;
+    if (option->rect.width() > 0) option->text = visiblePart(option->text, option->rect.width());
+  }
+
+  // Texts are cut at the cell's edge, so of each line only as many
+  // characters can show as the cell has pixels (with room to spare for
+  // characters of no width); laying out the rest of a very long text would
+  // cost its whole length on every paint.
+  static QString visiblePart(const QString& text, int width) {
+    const qsizetype limit = 4 * static_cast<qsizetype>(width) + 256;
+    if (text.size() <= limit) return text;
+    QString out;
+    for (const QStringView line : QStringView(text).split(u'\n')) {
+      if (!out.isEmpty() || line.data() != text.data()) out += u'\n';
+      qsizetype n = std::min(line.size(), limit);
+      if (n < line.size() && n > 0 && line[n - 1].isHighSurrogate()) --n;  // keep pairs whole
+      out += line.first(n);
+    }
+    return out;
   }
 
   bool eventFilter(QObject* object, QEvent* event) override {

@@ -96,10 +96,10 @@ TEST_F(Hostile, FormatCodeBeyond255CharactersIsDamage) {
     const char* error;  // nullptr: imported
   } cases[] = {
       {253, nullptr},  // 255 characters: the longest a spreadsheet keeps
-      {254, "Damaged record FORMAT (0x041E) at offset 20: number format code of 256 characters "
-            "(at most 255)"},
-      {30000, "Damaged record FORMAT (0x041E) at offset 20: number format code of 30002 "
-              "characters (at most 255)"},
+      {254, "Damaged record FORMAT (0x041E) at offset 20 of \"data.xls\": number format code "
+            "of 256 characters (at most 255)"},
+      {30000, "Damaged record FORMAT (0x041E) at offset 20 of \"data.xls\": number format code "
+              "of 30002 characters (at most 255)"},
   };
   Bytes xfs;
   for (int i = 0; i < 16; ++i) xfs += Xf(i == 15 ? 164 : 0);

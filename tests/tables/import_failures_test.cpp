@@ -26,7 +26,8 @@ void ExpectUnchanged(const Table& t, const Table& before) {
 }
 
 // Imports into a design table holding one text, expecting `className` and
-// `message`, and checks that the table was not touched.
+// `message` (with the file's name in it where the wording is ours), and
+// checks that the table was not touched.
 void ExpectFailure(const std::string& path, const std::string& className, const std::string& message) {
   Table before = test::DesignTable();
   before.setCell(4, 2, "kept");
@@ -36,7 +37,9 @@ void ExpectFailure(const std::string& path, const std::string& className, const 
     ADD_FAILURE() << "no error";
   } catch (const Error& e) {
     EXPECT_EQ(e.className(), className);
-    EXPECT_EQ(e.message(), message);
+    EXPECT_EQ(e.message(), className == "EXlsError"
+                               ? NamingTheFile(message, std::filesystem::path(path).filename().string())
+                               : message);
   }
   ExpectUnchanged(t, before);
 }
@@ -76,6 +79,39 @@ TEST(ImportFailure, DamagedOrUnsuitableFiles) {
     SCOPED_TRACE(c.fixture);
     ExpectFailure(test::Fixture(c.fixture), "EXlsError", c.message);
   }
+}
+
+TEST(ImportFailure, MessagesOfOurWordingNameTheFile) {
+  const struct Case {
+    const char* message;
+    const char* named;
+  } cases[] = {
+      {"Invalid file: damaged compound file (root entry with siblings)",
+       "Invalid file \"data2.xls\": damaged compound file (root entry with siblings)"},
+      {"Damaged record SST (0x00FC) at offset 20",
+       "Damaged record SST (0x00FC) at offset 20 of \"data2.xls\""},
+      {"Damaged record BOUNDSHEET (0x0085): no sheet at offset 999999",
+       "Damaged record BOUNDSHEET (0x0085) of \"data2.xls\": no sheet at offset 999999"},
+      // Fixed texts stay word for word.
+      {"Error reading Excel records. File invalid", "Error reading Excel records. File invalid"},
+      {"File is password protected", "File is password protected"},
+      {"The index \"1\" of the property \"ActiveSheet\" is not in the range 1-0",
+       "The index \"1\" of the property \"ActiveSheet\" is not in the range 1-0"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NamingTheFile(c.message, "data2.xls"), c.named);
+
+  // Through the import, by the name of the file read.
+  const auto dir = std::filesystem::temp_directory_path() / ("velmaris-named-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::filesystem::copy_file(test::Fixture("damaged_sst.xls"), dir / "data2.xls");
+  Table t = test::DesignTable();
+  try {
+    XLSImport(t, (dir / "data2.xls").string(), NumberLocale{});
+    ADD_FAILURE() << "no error";
+  } catch (const EXlsError& e) {
+    EXPECT_EQ(e.message(), "Damaged record SST (0x00FC) at offset 20 of \"data2.xls\"");
+  }
+  std::filesystem::remove_all(dir);
 }
 
 class InDirectory : public ::testing::Test {

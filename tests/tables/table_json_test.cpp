@@ -1,0 +1,52 @@
+// The JSON that velmaris-cli table writes row by row is, byte for byte, the
+// document nlohmann::json makes of the whole table.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "cli/table_json.h"
+
+namespace velmaris {
+namespace {
+
+std::string Streamed(const Table& t) {
+  std::ostringstream out;
+  cli::WriteTableJson(out, t);
+  return out.str();
+}
+
+std::string Document(const Table& t) {
+  return cli::TableToJson(t).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+TEST(TableJson, StreamedAsTheWholeDocument) {
+  const std::string longPlain(200, 'a');
+  const std::string longEscaped = std::string(100, 'b') + "\"\\\n" + std::string(100, 'c');
+  const std::string texts[] = {
+      "plain", "кирилица ³", "quote \" and \\ backslash", "line\r\nbreak\ttab\b\f",
+      std::string("\x01\x1f\x7f", 3), "\xff\xfe not UTF-8", "\xed\xa0\x80 surrogate", "\xc0\xaf overlong",
+      "\xf4\x90\x80\x80 beyond U+10FFFF", "cut \xe2\x82", longPlain, longEscaped,
+  };
+  struct Shape {
+    int rows, cols;
+  } shapes[] = {{1, 1}, {3, 5}, {12, 12}, {50, 3}, {0, 0}, {4, 0}};
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(std::to_string(shape.rows) + "x" + std::to_string(shape.cols));
+    Table t = Table::Design(shape.rows, shape.cols, 64, 22);
+    EXPECT_EQ(Streamed(t), Document(t));  // every cell empty
+    // Texts at scattered cells, rows left empty between them, the long
+    // ones in several cells each.
+    int k = 0;
+    for (int r = 0; r < shape.rows; r += 1 + r % 3)
+      for (int c = (r * 7) % std::max(shape.cols, 1); c < shape.cols; c += 2)
+        t.setCell(r, c, texts[k++ % std::size(texts)]);
+    t.merged.push_back({0, 0, 1, 2});
+    t.merged.push_back({1, 1, 2, 2});
+    t.rowHeights.assign(t.rowHeights.size(), 19);
+    EXPECT_EQ(Streamed(t), Document(t));
+  }
+}
+
+}  // namespace
+}  // namespace velmaris
