@@ -88,6 +88,16 @@ class Desktop:
         self.display = f":{number}"
         self.env = dict(os.environ, DISPLAY=self.display)
         self.env.pop("WAYLAND_DISPLAY", None)
+        # The server reports its number once it listens; on a loaded machine a
+        # client can still be turned away for a moment, so ask it first.
+        try:
+            wait_for("the X server answering", lambda: subprocess.run(
+                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
+                capture_output=True).returncode == 0, 30)
+        except BaseException:
+            self.server.kill()
+            self.server.wait()
+            raise
         self.wm_log = tempfile.TemporaryFile(mode="w+")
         self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
                                    stdout=self.wm_log, stderr=self.wm_log)
