@@ -33,7 +33,7 @@ void SetUpLook(QApplication& app) {
   palette.setColor(QPalette::Window, buttonFace);
   palette.setColor(QPalette::Button, buttonFace);
   QApplication::setPalette(palette);
-  app.setWindowIcon(QIcon(QStringLiteral(":/icons/velmaris.svg")));
+  app.setWindowIcon(QIcon(QStringLiteral(":/icons/velmaris.png")));
 }
 
 }  // namespace
