@@ -5,11 +5,22 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include "cli/batch.h"
 #include "cli/oneshot.h"
 #include "cli/table_command.h"
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  // The same bytes as on every other system: "\n" ends a line, never "\r\n".
+  _setmode(_fileno(stdin), _O_BINARY);
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+#endif
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   if (!args.empty() && args[0] == "table") {
     return velmaris::cli::RunTableCommand(std::vector<std::string>(args.begin() + 1, args.end()));

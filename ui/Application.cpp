@@ -11,6 +11,7 @@
 #include "calc/errors.h"
 #include "ui/Accessibility.h"
 #include "ui/Dialogs.h"
+#include "ui/Platform.h"
 
 namespace {
 
@@ -44,7 +45,15 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   exeName_ = QFileInfo(path).fileName();
   SetUpLook(*this);
   velmaris::ui::InstallAccessibleRoles();
-  UseLocale(QLocale::system());
+  ReadRegionalSettings();
+  velmaris::ui::platform::WatchRegionalSettings([this] { ReadRegionalSettings(); });
+}
+
+void TApplication::ReadRegionalSettings() {
+  if (const auto separators = velmaris::ui::platform::RegionalSeparators())
+    locale_ = *separators;
+  else
+    UseLocale(QLocale::system());
 }
 
 void TApplication::UseLocale(const QLocale& locale) {
@@ -105,6 +114,6 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 bool TApplication::event(QEvent* event) {
-  if (event->type() == QEvent::LocaleChange) UseLocale(QLocale::system());
+  if (event->type() == QEvent::LocaleChange) ReadRegionalSettings();
   return QApplication::event(event);
 }

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "ui/Platform.h"
+
 namespace velmaris::ui {
 
 namespace {
@@ -41,12 +43,14 @@ QString WithFullStop(const QString& message) {
 }
 
 void ShowErrorBox(QWidget* owner, const QString& caption, const QString& text) {
+  if (platform::ShowSystemErrorBox(owner, caption, text, false)) return;
   QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, owner);
   box.setWindowModality(Qt::ApplicationModal);
   ExecAndRestore(box);
 }
 
 void ShowDomainErrorBox(const QString& caption, const QString& text) {
+  if (platform::ShowSystemErrorBox(nullptr, caption, text, true)) return;
   QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
   box.setWindowModality(Qt::ApplicationModal);
   // Owned by no window, so nothing makes the window manager stack it above a
@@ -56,6 +60,7 @@ void ShowDomainErrorBox(const QString& caption, const QString& text) {
 }
 
 bool AskExit(QWidget* owner) {
+  if (const auto answer = platform::AskSystemExitQuestion(owner)) return *answer;
   QMessageBox box(QMessageBox::Information, QStringLiteral("Confirm"), QStringLiteral("Изход?"),
                   QMessageBox::NoButton, owner);
   box.setWindowModality(Qt::ApplicationModal);
