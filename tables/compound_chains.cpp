@@ -1,5 +1,7 @@
 #include "tables/compound_chains.h"
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@ constexpr std::size_t kHeaderDifat = 109;
 constexpr std::size_t kDirEntry = 128;
 constexpr std::uint8_t kStreamEntry = 2;
 constexpr std::uint8_t kRootEntry = 5;
+constexpr std::size_t kMiniSector = 64;
 
 [[noreturn]] void Damaged(const std::string& what) {
   throw EXlsError("Invalid file: damaged compound file (" + what + ")");
@@ -36,9 +39,12 @@ class Sectors {
     miniFatStart_ = in.u32();
     in.skip(4);
     std::uint32_t difatSector = in.u32();
-    in.skip(4);
+    const std::uint32_t difatSectors = in.u32();
     std::vector<std::uint32_t> fatList;
-    for (std::size_t i = 0; i < kHeaderDifat && fatList.size() < fatSectors; ++i) fatList.push_back(in.u32());
+    for (std::size_t i = 0; i < kHeaderDifat; ++i) {
+      const std::uint32_t s = in.u32();
+      if (fatList.size() < fatSectors) fatList.push_back(s);
+    }
     // Each DIFAT sector lists FAT sectors and ends with the next DIFAT sector.
     std::size_t guard = 0;
     while (fatList.size() < fatSectors && difatSector <= kMaxRegular) {
@@ -48,11 +54,18 @@ class Sectors {
       d = ByteCursor(sector(difatSector, "DIFAT").subspan(size_ - 4));
       difatSector = d.u32();
     }
+    if (fatList.size() < fatSectors) Damaged("DIFAT lists fewer FAT sectors than the header");
+    if (guard != difatSectors) Damaged("DIFAT sector count differs from the header");
     if (fatList.size() > count_ + 1) Damaged("more FAT sectors than the file holds");
     for (std::uint32_t s : fatList) {
       ByteCursor f(sector(s, "FAT"));
       while (!f.atEnd()) fat_.push_back(f.u32());
     }
+    // Every link is a sector of the file or one of the marks above the
+    // regular numbers (end of chain, free, FAT, DIFAT).
+    for (std::size_t i = 0; i < fat_.size(); ++i)
+      if (fat_[i] >= count_ && fat_[i] <= kMaxRegular)
+        Damaged("FAT entry " + std::to_string(i) + " points outside the file");
   }
 
   std::span<const std::uint8_t> sector(std::uint32_t s, const char* what) const {
@@ -95,6 +108,7 @@ struct Entry {
   std::u16string name;
   std::uint8_t type = 0;
   std::uint32_t left = 0, right = 0;  // siblings in the directory tree
+  std::uint32_t child = 0;             // a storage's first child (root: the top level)
   std::uint32_t start = 0;
   std::uint32_t size = 0;
 };
@@ -110,7 +124,8 @@ Entry ReadEntry(std::span<const std::uint8_t> raw) {
   in.skip(1);  // colour
   e.left = in.u32();
   e.right = in.u32();
-  in.skip(4 + 16 + 4 + 16);
+  e.child = in.u32();
+  in.skip(16 + 4 + 16);
   e.start = in.u32();
   e.size = in.u32();
   return e;
@@ -127,9 +142,46 @@ bool IsWorkbook(const std::u16string& name) {
   return true;
 }
 
+
+// The root's children, in the directory tree's order (left subtree, entry,
+// right subtree); a tree that comes back to an entry already seen is damage.
+std::vector<std::uint32_t> RootChildren(const std::vector<Entry>& entries) {
+  std::vector<std::uint32_t> out, pending;
+  std::vector<bool> seen(entries.size());
+  auto descend = [&](std::uint32_t id) {
+    for (; id < entries.size(); id = entries[id].left) {
+      if (seen[id]) Damaged("directory tree loops at entry " + std::to_string(id));
+      seen[id] = true;
+      pending.push_back(id);
+    }
+  };
+  descend(entries[0].child);
+  while (!pending.empty()) {
+    const std::uint32_t id = pending.back();
+    pending.pop_back();
+    out.push_back(id);
+    descend(entries[id].right);
+  }
+  return out;
+}
+
+// The bytes of a chain's sectors, cut at `size`.
+std::vector<std::uint8_t> Gather(const std::vector<std::uint32_t>& chain, std::size_t unit,
+                                 std::uint32_t size,
+                                 const std::function<std::span<const std::uint8_t>(std::uint32_t)>& at) {
+  std::vector<std::uint8_t> out;
+  out.reserve(size);
+  for (std::uint32_t s : chain) {
+    if (out.size() >= size) break;
+    const auto bytes = at(s).first(std::min<std::size_t>(unit, size - out.size()));
+    out.insert(out.end(), bytes.begin(), bytes.end());
+  }
+  return out;
+}
+
 }  // namespace
 
-void CheckWorkbookChains(std::span<const std::uint8_t> file) {
+std::vector<std::uint8_t> ReadWorkbookChains(std::span<const std::uint8_t> file) {
   const Sectors sectors(file);
   const auto& fat = sectors.fat();
   const std::size_t limit = sectors.count();
@@ -141,29 +193,57 @@ void CheckWorkbookChains(std::span<const std::uint8_t> file) {
       entries.push_back(ReadEntry(data.subspan(at, kDirEntry)));
   }
   if (entries.empty() || entries[0].type != kRootEntry) Damaged("no root entry");
-  // The root has no siblings; libgsf would take an entry named as one for a
-  // second root, outside the tree (and never free it).
+  // The root has no siblings; an entry named as one would be a second root,
+  // outside the tree.
   for (std::uint32_t sibling : {entries[0].left, entries[0].right})
     if (sibling > 0 && sibling < entries.size()) Damaged("root entry with siblings");
 
-  for (const Entry& e : entries) {
-    if (e.type != kStreamEntry || !IsWorkbook(e.name)) continue;
-    if (e.size >= sectors.miniCutoff()) {
-      const auto chain = sectors.chain(e.start, fat, limit, "\"Workbook\"");
-      if (chain.size() * sectors.size() < e.size) Damaged("stream \"Workbook\" cut short");
-      continue;
-    }
-    // A small stream lives in 64-byte sectors of the root entry's mini stream.
-    std::vector<std::uint32_t> miniFat;
+  // The mini FAT and the mini stream (the root entry's chain), read when a
+  // small stream needs them.
+  std::vector<std::uint32_t> miniFat, rootChain;
+  bool miniRead = false;
+  auto readMini = [&] {
+    if (miniRead) return;
+    miniRead = true;
     for (std::uint32_t s : sectors.chain(sectors.miniFatStart(), fat, limit, "the mini FAT")) {
       ByteCursor in(sectors.sector(s, "mini FAT"));
       while (!in.atEnd()) miniFat.push_back(in.u32());
     }
-    const auto rootChain = sectors.chain(entries[0].start, fat, limit, "the mini stream");
-    const std::size_t miniSectors = rootChain.size() * sectors.size() / 64;
-    const auto chain = sectors.chain(e.start, miniFat, miniSectors, "\"Workbook\"");
-    if (chain.size() * 64 < e.size) Damaged("stream \"Workbook\" cut short");
+    rootChain = sectors.chain(entries[0].start, fat, limit, "the mini stream");
+  };
+  const std::size_t perSector = sectors.size() / kMiniSector;
+  auto miniSector = [&](std::uint32_t m) {
+    const std::uint32_t big = rootChain[m / perSector];
+    return sectors.sector(big, "mini stream").subspan(m % perSector * kMiniSector, kMiniSector);
+  };
+  auto bigSector = [&](std::uint32_t s) { return sectors.sector(s, "\"Workbook\""); };
+
+  // Every entry named "Workbook" is checked, whether or not the tree reaches it.
+  std::vector<std::vector<std::uint32_t>> chains(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const Entry& e = entries[i];
+    if (e.type != kStreamEntry || !IsWorkbook(e.name)) continue;
+    if (e.size >= sectors.miniCutoff()) {
+      chains[i] = sectors.chain(e.start, fat, limit, "\"Workbook\"");
+      if (chains[i].size() * sectors.size() < e.size) Damaged("stream \"Workbook\" cut short");
+      continue;
+    }
+    // A small stream lives in 64-byte sectors of the root entry's mini stream.
+    readMini();
+    // The mini stream ends where the root entry's size says, within its chain.
+    const std::size_t miniSectors = std::min<std::size_t>(
+        rootChain.size() * perSector, (std::size_t{entries[0].size} + kMiniSector - 1) / kMiniSector);
+    chains[i] = sectors.chain(e.start, miniFat, miniSectors, "\"Workbook\"");
+    if (chains[i].size() * kMiniSector < e.size) Damaged("stream \"Workbook\" cut short");
   }
+
+  for (std::uint32_t id : RootChildren(entries)) {
+    const Entry& e = entries[id];
+    if (e.type != kStreamEntry || !IsWorkbook(e.name)) continue;
+    if (e.size >= sectors.miniCutoff()) return Gather(chains[id], sectors.size(), e.size, bigSector);
+    return Gather(chains[id], kMiniSector, e.size, miniSector);
+  }
+  throw EXlsError("Invalid file: no \"Workbook\" stream (not an Excel 97-2003 workbook)");
 }
 
 }  // namespace velmaris::xls

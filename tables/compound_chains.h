@@ -1,10 +1,12 @@
 #pragma once
-// The sector chains a compound-file reader follows to reach the "Workbook"
-// stream, checked before libgsf follows them: libgsf notices a looping chain
-// only with a warning on stderr and may go on with what it read.
+// The sector chains of a compound file, followed with every link checked:
+// the FAT (through the DIFAT), the directory, the mini FAT and mini stream,
+// and the chain of the "Workbook" stream, whose bytes are gathered in the
+// same walk.
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace velmaris::xls {
 
@@ -12,8 +14,10 @@ namespace velmaris::xls {
 // every directory entry named "Workbook" (mini-stream chains included) and
 // raises EXlsError "Invalid file: damaged compound file (...)" naming the
 // sector where a chain loops, leaves the file or ends before the stream's
-// size, and a root entry with siblings. Expects a header already checked for
-// signature and sector sizes.
-void CheckWorkbookChains(std::span<const std::uint8_t> file);
+// size, and a root entry with siblings. Gives the bytes of the first stream
+// named "Workbook" (any case) among the root's children, or raises
+// "Invalid file: no "Workbook" stream (...)". Expects a header already
+// checked for signature and sector sizes.
+std::vector<std::uint8_t> ReadWorkbookChains(std::span<const std::uint8_t> file);
 
 }  // namespace velmaris::xls

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -43,28 +44,54 @@ std::string FullPath(const std::string& fileName) {
   return p.lexically_normal().string();
 }
 
+[[noreturn]] void CannotOpen(const std::string& fullPath, const std::string& reason);
+
 [[noreturn]] void CannotOpen(const std::string& fullPath, int error) {
-  throw EFOpenError("Cannot open file \"" + fullPath + "\". " + std::strerror(error));
+  CannotOpen(fullPath, std::string(std::strerror(error)));
 }
 
-std::vector<std::uint8_t> ReadWholeFile(const std::string& fullPath) {
+[[noreturn]] void CannotOpen(const std::string& fullPath, const std::string& reason) {
+  throw EFOpenError("Cannot open file \"" + fullPath + "\". " + reason);
+}
+
+// Reads up to `size` bytes at the current position; fewer only at the end of the file.
+std::size_t ReadSome(int fd, std::uint8_t* into, std::size_t size, const std::string& fullPath) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::read(fd, into + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) CannotOpen(fullPath, errno);
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
+}
+
+// The bytes of a compound file, read only when the file is one: a regular
+// file (a FIFO, device, socket or directory is refused at once, without
+// waiting for a writer or reading an endless device), whose first sector is
+// a compound-file header, no larger than such a file can be. Never more
+// bytes than the file had when it was opened.
+std::vector<std::uint8_t> ReadCompoundFile(const std::string& fullPath) {
   // Read-only, and with no lock taken, so other programs may keep the file
-  // open for reading and writing meanwhile.
-  FileDescriptor fd(::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC));
+  // open for reading and writing meanwhile; non-blocking, so that opening a
+  // FIFO does not wait for a writer.
+  FileDescriptor fd(::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (fd.get() < 0) CannotOpen(fullPath, errno);
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) CannotOpen(fullPath, errno);
   if (S_ISDIR(st.st_mode)) CannotOpen(fullPath, EISDIR);
-  std::vector<std::uint8_t> bytes;
-  if (st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
-  std::uint8_t buffer[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) CannotOpen(fullPath, errno);
-    if (n == 0) break;
-    bytes.insert(bytes.end(), buffer, buffer + n);
-  }
+  if (!S_ISREG(st.st_mode)) CannotOpen(fullPath, "Not a regular file");
+
+  const auto size = static_cast<std::uint64_t>(st.st_size);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min<std::uint64_t>(size, xls::kCompoundHeaderSize)));
+  bytes.resize(ReadSome(fd.get(), bytes.data(), bytes.size(), fullPath));
+  xls::CheckCompoundHeader(bytes);
+  xls::CheckCompoundFileSize(bytes, size);
+  bytes.resize(static_cast<std::size_t>(size));
+  bytes.resize(xls::kCompoundHeaderSize +
+               ReadSome(fd.get(), bytes.data() + xls::kCompoundHeaderSize,
+                        bytes.size() - xls::kCompoundHeaderSize, fullPath));
   return bytes;
 }
 
@@ -91,7 +118,7 @@ void XLSImportFromMemory(Table& table, std::span<const std::uint8_t> file,
 }
 
 void XLSImport(Table& table, const std::string& fileName, const NumberLocale& locale) {
-  const std::vector<std::uint8_t> file = ReadWholeFile(FullPath(fileName));
+  const std::vector<std::uint8_t> file = ReadCompoundFile(FullPath(fileName));
   XLSImportFromMemory(table, file, locale);
 }
 
