@@ -60,6 +60,9 @@ def main():
     parser.add_argument("--seed", type=int, default=20261213)
     parser.add_argument("--tables", default=os.path.join(ROOT, "data"))
     opts = parser.parse_args()
+    # A file name stays valid when the tables' folder becomes the current one.
+    opts.cli_a, opts.cli_b = [shlex.quote(os.path.abspath(c)) if os.path.exists(c) else c
+                              for c in (opts.cli_a, opts.cli_b)]
 
     crosscheck = load_crosscheck()
     lines = crosscheck.make_lines(opts.count, opts.seed)
