@@ -25,8 +25,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 def load_crosscheck():
     path = os.path.join(ROOT, "scripts", "crosscheck")
     loader = importlib.machinery.SourceFileLoader("crosscheck", path)
-    spec = importlib.util.spec_from_loader("crosscheck", loader)
-    module = importlib.util.module_from_spec(spec)
+    module = importlib.util.module_from_spec(importlib.util.spec_from_loader("crosscheck", loader))
     loader.exec_module(module)
     return module
 
