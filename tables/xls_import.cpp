@@ -3,7 +3,11 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -21,11 +25,39 @@ namespace {
 constexpr std::uint8_t kWorksheet = 0;
 constexpr std::uint8_t kMacroSheet = 1;
 
+// The C library's file calls, which Windows spells with an underscore and
+// gives a wide-character name; file names are UTF-8 on every system.
+#ifdef _WIN32
+using FileStat = struct _stat64;
+int OpenForReading(const std::filesystem::path& path) {
+  // Binary (no CR-LF translation), not inherited by child processes.
+  return ::_wopen(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+}
+int StatOf(int fd, FileStat* st) { return ::_fstat64(fd, st); }
+long ReadBytes(int fd, std::uint8_t* into, std::size_t size) {
+  return ::_read(fd, into, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
+}
+void CloseFile(int fd) { ::_close(fd); }
+#else
+using FileStat = struct stat;
+int OpenForReading(const std::filesystem::path& path) {
+  // Non-blocking, so that opening a FIFO does not wait for a writer.
+  return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+}
+int StatOf(int fd, FileStat* st) { return ::fstat(fd, st); }
+long ReadBytes(int fd, std::uint8_t* into, std::size_t size) { return ::read(fd, into, size); }
+void CloseFile(int fd) { ::close(fd); }
+#endif
+
+std::filesystem::path Utf8Path(const std::string& name) {
+  return std::filesystem::path(std::u8string(name.begin(), name.end()));
+}
+
 class FileDescriptor {
  public:
   explicit FileDescriptor(int fd) : fd_(fd) {}
   ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) CloseFile(fd_);
   }
   FileDescriptor(const FileDescriptor&) = delete;
   FileDescriptor& operator=(const FileDescriptor&) = delete;
@@ -39,9 +71,11 @@ class FileDescriptor {
 // current directory, "." and ".." steps resolved.
 std::string FullPath(const std::string& fileName) {
   std::error_code ec;
-  std::filesystem::path p = std::filesystem::absolute(fileName, ec);
-  if (ec) p = fileName;
-  return p.lexically_normal().string();
+  const std::filesystem::path name = Utf8Path(fileName);
+  std::filesystem::path p = std::filesystem::absolute(name, ec);
+  if (ec) p = name;
+  const std::u8string full = p.lexically_normal().u8string();
+  return std::string(full.begin(), full.end());
 }
 
 [[noreturn]] void CannotOpen(const std::string& fullPath, const std::string& reason);
@@ -58,7 +92,7 @@ std::string FullPath(const std::string& fileName) {
 std::size_t ReadSome(int fd, std::uint8_t* into, std::size_t size, const std::string& fullPath) {
   std::size_t done = 0;
   while (done < size) {
-    const ssize_t n = ::read(fd, into + done, size - done);
+    const long n = ReadBytes(fd, into + done, size - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) CannotOpen(fullPath, errno);
     if (n == 0) break;
@@ -74,12 +108,19 @@ std::size_t ReadSome(int fd, std::uint8_t* into, std::size_t size, const std::st
 // bytes than the file had when it was opened.
 std::vector<std::uint8_t> ReadCompoundFile(const std::string& fullPath) {
   // Read-only, and with no lock taken, so other programs may keep the file
-  // open for reading and writing meanwhile; non-blocking, so that opening a
-  // FIFO does not wait for a writer.
-  FileDescriptor fd(::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-  if (fd.get() < 0) CannotOpen(fullPath, errno);
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) CannotOpen(fullPath, errno);
+  // open for reading and writing meanwhile.
+  FileDescriptor fd(OpenForReading(Utf8Path(fullPath)));
+  if (fd.get() < 0) {
+    const int error = errno;
+#ifdef _WIN32
+    // Windows refuses to open a folder as "permission denied".
+    std::error_code ec;
+    if (std::filesystem::is_directory(Utf8Path(fullPath), ec)) CannotOpen(fullPath, EISDIR);
+#endif
+    CannotOpen(fullPath, error);
+  }
+  FileStat st {};
+  if (StatOf(fd.get(), &st) != 0) CannotOpen(fullPath, errno);
   if (S_ISDIR(st.st_mode)) CannotOpen(fullPath, EISDIR);
   if (!S_ISREG(st.st_mode)) CannotOpen(fullPath, "Not a regular file");
 

@@ -8,6 +8,7 @@
 #include "ui/Accessibility.h"
 #include "ui/Dialogs.h"
 #include "ui/Look.h"
+#include "ui/Platform.h"
 
 namespace {
 
@@ -24,7 +25,15 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   exeName_ = QFileInfo(path).fileName();
   velmaris::ui::UseProgramLook(*this);
   velmaris::ui::InstallAccessibleRoles();
-  UseLocale(QLocale::system());
+  ReadRegionalSettings();
+  velmaris::ui::platform::WatchRegionalSettings([this] { ReadRegionalSettings(); });
+}
+
+void TApplication::ReadRegionalSettings() {
+  if (const auto separators = velmaris::ui::platform::RegionalSeparators())
+    locale_ = *separators;
+  else
+    UseLocale(QLocale::system());
 }
 
 void TApplication::UseLocale(const QLocale& locale) {
@@ -85,6 +94,6 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 bool TApplication::event(QEvent* event) {
-  if (event->type() == QEvent::LocaleChange) UseLocale(QLocale::system());
+  if (event->type() == QEvent::LocaleChange) ReadRegionalSettings();
   return QApplication::event(event);
 }

@@ -34,6 +34,9 @@ class TApplication : public QApplication {
   const velmaris::NumberLocale& NumberLocale() const { return locale_; }
   // Takes the separators from `locale`; "." where it has no decimal point.
   void UseLocale(const QLocale& locale);
+  // Takes them from the regional settings: the system's own values where
+  // ui/Platform.h reads them (Windows), else QLocale::system().
+  void ReadRegionalSettings();
 
   // The program after the application object exists: `build` makes the
   // windows (the main window first; the imports' errors it shows itself and

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "ui/Placement.h"
+#include "ui/Platform.h"
 
 namespace velmaris::ui {
 
@@ -52,6 +53,7 @@ QString WithFullStop(const QString& message) {
 }
 
 void ShowErrorBox(QWidget* owner, const QString& caption, const QString& text) {
+  if (platform::ShowSystemErrorBox(owner, caption, text, false)) return;
   QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, owner);
   BoxTitleBar(box);
   box.setWindowModality(Qt::ApplicationModal);
@@ -59,6 +61,7 @@ void ShowErrorBox(QWidget* owner, const QString& caption, const QString& text) {
 }
 
 void ShowDomainErrorBox(const QString& caption, const QString& text) {
+  if (platform::ShowSystemErrorBox(nullptr, caption, text, true)) return;
   QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
   BoxTitleBar(box);
   box.setWindowModality(Qt::ApplicationModal);
@@ -69,6 +72,7 @@ void ShowDomainErrorBox(const QString& caption, const QString& text) {
 }
 
 bool AskExit(QWidget* owner) {
+  if (const auto answer = platform::AskSystemExitQuestion(owner)) return *answer;
   QMessageBox box(QMessageBox::Information, QStringLiteral("Confirm"), QStringLiteral("Изход?"),
                   QMessageBox::NoButton, owner);
   BoxTitleBar(box);

@@ -80,7 +80,7 @@ void UseProgramLook(QApplication& app) {
   // Every role set: a palette with only some roles set is completed from the
   // desktop's, and a dark desktop would give light text on light grey.
   QApplication::setPalette(ProgramPalette());
-  app.setWindowIcon(QIcon(QStringLiteral(":/icons/velmaris.svg")));
+  app.setWindowIcon(QIcon(QStringLiteral(":/icons/velmaris.png")));
   LoadQtTexts(app);
 }
 

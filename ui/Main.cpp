@@ -18,6 +18,7 @@
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
 #include "ui/Placement.h"
+#include "ui/Platform.h"
 #include "ui/Splash.h"
 #include "ui_Main.h"
 
@@ -216,6 +217,8 @@ void TForm1::CheckBox3Click() {
   // window's stacking does not change. Dialogs owned by the window are
   // transient for it, so they still come above it.
   overrideWindowFlags(flags);
+  // Windows: the native topmost state of the same window, set in place.
+  if (velmaris::ui::platform::SetStayOnTop(this, ui_->CheckBox3->isChecked())) return;
   if (QWindow* window = windowHandle()) window->setFlags(flags);
 }
 

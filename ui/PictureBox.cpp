@@ -5,45 +5,46 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPixmapCache>
-#include <QSvgRenderer>
 #include <QtDebug>
 
 namespace {
 
-bool isSvg(const QString& path) {
-  return QFileInfo(path).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0;
-}
-
 QSize readPictureSize(const QString& path) {
   if (path.isEmpty()) return {};
-  if (isSvg(path)) {
-    QSvgRenderer renderer(path);
-    if (!renderer.isValid()) return {};
-    return renderer.defaultSize();
-  }
   QImageReader reader(path);
   return reader.size();
 }
 
-// The picture rendered at exactly `pixels` device pixels with a transparent
-// background. SVGs are rendered at that size rather than scaled from a
-// smaller raster so thin lines and letters stay crisp on high-DPI screens.
-QImage renderPicture(const QString& path, QSize pixels) {
-  QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  if (isSvg(path)) {
-    QSvgRenderer renderer(path);
-    QPainter painter(&image);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
-                           QPainter::SmoothPixmapTransform);
-    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(pixels)));
-    return image;
+// The file of `path` drawn at `scale` times its size: "NAME@2x.png" beside
+// "NAME.png", as Qt names high-DPI variants.
+QString scaledVariant(const QString& path, int scale) {
+  if (scale == 1) return path;
+  const QFileInfo info(path);
+  const QString name = QStringLiteral("%1@%2x.%3").arg(info.completeBaseName()).arg(scale).arg(info.suffix());
+  return info.path() + u'/' + name;
+}
+
+// The picture at exactly `pixels` device pixels with a transparent
+// background, from the smallest variant (1x, 2x, 3x) that has at least as
+// many pixels, so a picture is only ever scaled down (or not at all).
+QImage renderPicture(const QString& path, QSize natural, QSize pixels) {
+  QImage raster;
+  for (int scale = 1; scale <= 3; ++scale) {
+    const QSize size = natural * scale;
+    const QString file = scaledVariant(path, scale);
+    if (scale > 1 && !QFileInfo::exists(file)) break;
+    QImage candidate(file);
+    if (candidate.isNull()) break;
+    raster = candidate;
+    if (size.width() >= pixels.width() && size.height() >= pixels.height()) break;
   }
-  QImage raster(path);
-  if (raster.isNull()) return image;
-  if (raster.size() == pixels) return raster.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  return raster.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-      .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  if (raster.isNull()) {
+    QImage empty(pixels, QImage::Format_ARGB32_Premultiplied);
+    empty.fill(Qt::transparent);
+    return empty;
+  }
+  if (raster.size() != pixels) raster = raster.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  return raster.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 }  // namespace
@@ -113,7 +114,7 @@ void PictureBox::paintEvent(QPaintEvent*) {
   const QString key = QStringLiteral("PictureBox|%1|%2x%3").arg(source_).arg(pixels.width()).arg(pixels.height());
   QPixmap pixmap;
   if (!QPixmapCache::find(key, &pixmap)) {
-    pixmap = QPixmap::fromImage(renderPicture(source_, pixels));
+    pixmap = QPixmap::fromImage(renderPicture(source_, pictureSize_, pixels));
     QPixmapCache::insert(key, pixmap);
   }
   pixmap.setDevicePixelRatio(dpr);

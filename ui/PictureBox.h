@@ -1,9 +1,11 @@
 #pragma once
 // A picture control: one stored picture from the resources drawn in a fixed
 // box, at its natural size (cut off at the box), with the box sized to the
-// picture, or stretched proportionally from the box's top-left corner. SVG
-// sources are rendered at the picture's pixel size times the device pixel
-// ratio; the background is left transparent so the page colour shows.
+// picture, or stretched proportionally from the box's top-left corner. The
+// pictures are PNGs rendered at build time at 1x, 2x and 3x (NAME.png,
+// NAME@2x.png, NAME@3x.png); the box draws from the smallest one that has at
+// least the device pixels it needs, so lines stay crisp on high-DPI screens.
+// The background is left transparent so the page colour shows.
 
 #include <QPixmap>
 #include <QRect>
@@ -21,14 +23,14 @@ class PictureBox : public QWidget {
 
   explicit PictureBox(QWidget* parent = nullptr);
 
-  // A resource path such as ":/pictures/grades.svg".
+  // A resource path such as ":/pictures/grades.png" (its 1x file).
   QString source() const { return source_; }
   void setSource(const QString& path);
 
   Placement placement() const { return placement_; }
   void setPlacement(Placement placement);
 
-  // The picture's own size in pixels (an SVG's width and height).
+  // The picture's own size in pixels (its 1x file's width and height).
   QSize pictureSize() const;
   // Where the picture is drawn, in the box's coordinates, before clipping.
   QRect drawnRect() const;

@@ -23,7 +23,7 @@ TSplash::TSplash(QWidget* owner)
   auto* picture = new PictureBox(this);
   picture->setObjectName(QStringLiteral("SplashPicture"));
   picture->setPlacement(PictureBox::Natural);
-  picture->setSource(QStringLiteral(":/pictures/splash.svg"));
+  picture->setSource(QStringLiteral(":/pictures/splash.png"));
   picture->setGeometry(1, 1, 262, 499);
   picture->setAccessibleName(QStringLiteral("Велмарис+ v.3.0"));
   picture->setAccessibleDescription(

@@ -129,8 +129,15 @@ class InDirectory : public ::testing::Test {
   std::filesystem::path saved_, dir_;
 };
 
+// A path as the messages write it: normalised, in the system's own
+// separators (Windows: backslashes), UTF-8.
+std::string Shown(const std::filesystem::path& path) {
+  const std::u8string text = path.lexically_normal().u8string();
+  return std::string(text.begin(), text.end());
+}
+
 TEST_F(InDirectory, MissingFileNamedByItsFullPath) {
-  const std::string full = dir_.string() + "/data.xls";
+  const std::string full = Shown(dir_ / "data.xls");
   ExpectFailure("data.xls", "EFOpenError", "Cannot open file \"" + full + "\". No such file or directory");
   ExpectFailure("sub/../data.xls", "EFOpenError",
                 "Cannot open file \"" + full + "\". No such file or directory");
@@ -145,7 +152,7 @@ TEST_F(InDirectory, RelativeNameReadFromTheCurrentDirectory) {
 }
 
 TEST_F(InDirectory, DirectoryCannotBeOpened) {
-  ExpectFailure("sub", "EFOpenError", "Cannot open file \"" + dir_.string() + "/sub\". Is a directory");
+  ExpectFailure("sub", "EFOpenError", "Cannot open file \"" + Shown(dir_ / "sub") + "\". Is a directory");
 }
 
 // What is not a regular file is refused at once, before a byte is read: a

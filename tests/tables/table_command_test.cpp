@@ -1,7 +1,9 @@
 // `velmaris-cli table`: the JSON it prints and its exit codes.
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -15,13 +17,23 @@ struct CliRun {
 
 CliRun Cli(const std::string& args) {
   CliRun run;
+#ifdef _WIN32
+  // cmd.exe takes the whole line in quotes around quoted parts.
+  const std::string command = "\"\"" + std::string(VELMARIS_CLI) + "\" table " + args + " 2>NUL\"";
+  std::FILE* p = ::_popen(command.c_str(), "rb");
+#else
   const std::string command = std::string(VELMARIS_CLI) + " table " + args + " 2>/dev/null";
   std::FILE* p = ::popen(command.c_str(), "r");
+#endif
   if (!p) return run;
   char buffer[4096];
   for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) run.out.append(buffer, n);
+#ifdef _WIN32
+  run.exitCode = ::_pclose(p);
+#else
   const int status = ::pclose(p);
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
   return run;
 }
 

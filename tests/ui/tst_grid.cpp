@@ -617,7 +617,9 @@ class GridTest : public QObject {
       h.grid->importFile("no-such-table.xls", velmaris::NumberLocale{U',', U' '});
       QFAIL("no error raised");
     } catch (const velmaris::EFOpenError& e) {
-      const std::string path = QDir::current().absoluteFilePath("no-such-table.xls").toStdString();
+      // The full path in the system's own separators (backslashes on Windows).
+      const std::string path =
+          QDir::toNativeSeparators(QDir::current().absoluteFilePath("no-such-table.xls")).toStdString();
       QCOMPARE(e.className(), std::string("EFOpenError"));
       QCOMPARE(e.message(), "Cannot open file \"" + path + "\". No such file or directory");
     }

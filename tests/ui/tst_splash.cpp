@@ -34,7 +34,7 @@ class TestSplash : public QObject {
     auto* picture = splash->findChild<PictureBox*>();
     QVERIFY(picture);
     QCOMPARE(picture->geometry(), QRect(1, 1, 262, 499));
-    QCOMPARE(picture->source(), QStringLiteral(":/pictures/splash.svg"));
+    QCOMPARE(picture->source(), QStringLiteral(":/pictures/splash.png"));
     const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY(qAbs(splash->geometry().center().x() - work.center().x()) <= 1);
     QVERIFY(qAbs(splash->geometry().center().y() - work.center().y()) <= 1);
