@@ -3,7 +3,9 @@
 #include "tables/numfmt.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <charconv>
@@ -586,6 +588,11 @@ TEST(BuiltinFormats, OnlyIndexesWithCodesFormatTheRestIsGeneral) {
 class CommaProcessLocale : public ::testing::Test {
  protected:
   void SetUp() override {
+#ifdef _WIN32
+    // The C runtime's own Bulgarian locale has the decimal comma.
+    if (std::setlocale(LC_ALL, "Bulgarian_Bulgaria.1251") == nullptr)
+      std::setlocale(LC_ALL, "bg-BG");
+#else
     const char* name = "bg_BG.UTF-8";
     if (std::setlocale(LC_ALL, name) == nullptr) {
       // Compile the locale into a folder of our own and point glibc at it.
@@ -599,6 +606,7 @@ class CommaProcessLocale : public ::testing::Test {
         std::setlocale(LC_ALL, name);
       }
     }
+#endif
     const std::lconv* conv = std::localeconv();
     if (std::setlocale(LC_ALL, nullptr) == std::string("C") || conv == nullptr ||
         std::string(conv->decimal_point) != ",") {
@@ -608,7 +616,9 @@ class CommaProcessLocale : public ::testing::Test {
   }
   void TearDown() override {
     std::setlocale(LC_ALL, "C");
+#ifndef _WIN32
     ::unsetenv("LOCPATH");
+#endif
     if (!dir_.empty()) {
       std::error_code ignored;
       std::filesystem::remove_all(dir_, ignored);
