@@ -159,6 +159,9 @@ TEST_F(InDirectory, DirectoryCannotBeOpened) {
 // FIFO without a writer would block the open, a link to an endless device
 // would be read until memory ran out.
 TEST_F(InDirectory, OnlyRegularFilesAreRead) {
+#ifdef _WIN32
+  GTEST_SKIP() << "FIFOs and device links are POSIX files";
+#else
   ASSERT_EQ(::mkfifo("fifo.xls", 0600), 0);
   std::filesystem::create_symlink("/dev/zero", "zero.xls");
   std::filesystem::create_symlink("/dev/null", "null.xls");
@@ -167,6 +170,7 @@ TEST_F(InDirectory, OnlyRegularFilesAreRead) {
     ExpectFailure(name, "EFOpenError",
                   "Cannot open file \"" + (dir_ / name).string() + "\". Not a regular file");
   }
+#endif
 }
 
 // Sparse files: only the first sector is read before the file is refused.

@@ -79,6 +79,9 @@ TEST(TableCommand, FailureAsJsonWithExitCode1) {
 // The table, or its error, that cannot be written is a failure: exit 1 and
 // a message on stderr, whether stdout is a full device or closed.
 TEST(TableCommand, OutputThatCannotBeWrittenIsAFailure) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs a POSIX shell and /dev/full";
+#else
   for (const std::string& redirect : {std::string("> /dev/full"), std::string(">&-")}) {
     for (const std::string& file : {kFixtures + "/merged.xls", kFixtures + "/filepass.xls"}) {
       SCOPED_TRACE(redirect + " " + file);
@@ -94,6 +97,7 @@ TEST(TableCommand, OutputThatCannotBeWrittenIsAFailure) {
       EXPECT_EQ(out, "velmaris-cli table: cannot write the output\nexit 1\n");
     }
   }
+#endif
 }
 
 TEST(TableCommand, UsageErrors) {
