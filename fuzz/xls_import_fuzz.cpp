@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(cell.row >= 0 && cell.col >= 0 && cell.row < rows && cell.col < cols,
           "stored cell inside the table");
     Check(!cell.text.empty() && ValidUtf8(cell.text), "stored text is UTF-8, not empty");
-    Check(&table.cell(cell.row, cell.col) == &cell.text, "stored cell found where it is");
+    Check(table.cell(cell.row, cell.col).data() == cell.text.data(), "stored cell found where it is");
   }
   return 0;
 }

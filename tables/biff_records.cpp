@@ -150,7 +150,12 @@ std::vector<std::span<const std::uint8_t>> WithContinues(const Record& first, Re
 
 std::string Utf16ToUtf8(const std::u16string& units) {
   std::string out;
-  out.reserve(units.size());
+  AppendUtf16AsUtf8(units, out);
+  return out;
+}
+
+void AppendUtf16AsUtf8(const std::u16string& units, std::string& out) {
+  out.reserve(out.size() + units.size());
   for (std::size_t i = 0; i < units.size(); ++i) {
     char32_t cp = units[i];
     if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
@@ -163,7 +168,6 @@ std::string Utf16ToUtf8(const std::u16string& units) {
     else
       AppendUtf8(out, cp);  // writes U+FFFD for a lone surrogate
   }
-  return out;
 }
 
 std::string ReadChars(ByteCursor& in, std::size_t cch, bool wide) {

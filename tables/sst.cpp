@@ -13,12 +13,12 @@ constexpr std::size_t kRunSize = 4;
 
 }  // namespace
 
-std::vector<std::string> ReadSst(std::vector<std::span<const std::uint8_t>> parts) {
+TextStore ReadSst(std::vector<std::span<const std::uint8_t>> parts) {
   ContinuedCursor in(std::move(parts));
   in.u32();  // references to the table, not needed
   const std::uint32_t count = in.u32();
   if (count > in.remaining() / kSmallestString) throw ShortData{};
-  std::vector<std::string> strings;
+  TextStore strings;
   strings.reserve(count);
   std::u16string units;
   for (std::uint32_t i = 0; i < count; ++i) {
@@ -30,8 +30,10 @@ std::vector<std::string> ReadSst(std::vector<std::span<const std::uint8_t>> part
     in.chars(cch, (flags & kWide) != 0, units);
     in.skip(std::size_t{runs} * kRunSize);
     in.skip(phonetic);
-    strings.push_back(Utf16ToUtf8(units));
+    AppendUtf16AsUtf8(units, strings.open());  // straight into the store
+    strings.close();
   }
+  strings.shrink_to_fit();
   return strings;
 }
 

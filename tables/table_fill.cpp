@@ -80,23 +80,20 @@ CellValue ValueOf(const SheetCell& c, const Sheet& sheet, const Globals& g) {
   return v;
 }
 
-// Lone LF and lone CR become CR LF; CR LF stays.
-std::string WithCrLf(std::string text) {
-  if (std::none_of(text.begin(), text.end(), [](char ch) { return ch == '\r' || ch == '\n'; }))
-    return text;
-  std::string out;
-  out.reserve(text.size() + 8);
+// Stores a text in the table with lone LF and lone CR made CR LF (CR LF
+// stays), built in place in the table's store.
+Table::TextId AddWithCrLf(Table& t, std::string_view text) {
+  std::string& out = t.openText();
+  std::size_t plain = 0;  // start of the run not yet copied
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r') {
-      out += "\r\n";
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else if (text[i] == '\n') {
-      out += "\r\n";
-    } else {
-      out.push_back(text[i]);
-    }
+    if (text[i] != '\r' && text[i] != '\n') continue;
+    out.append(text.data() + plain, i - plain);
+    out += "\r\n";
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    plain = i + 1;
   }
-  return out;
+  out.append(text.data() + plain, text.size() - plain);
+  return t.closeText();
 }
 
 // The number format of a cell: its own XF's, else its row's, else its
@@ -192,7 +189,7 @@ void AddPictures(Table& t, const Sheet& sheet, const Globals& g, Merges& merges)
 
 }  // namespace
 
-void FillTable(Table& t, const Sheet& sheet, const Globals& g, const NumberLocale& locale) {
+void FillTable(Table& t, Sheet sheet, const Globals& g, const NumberLocale& locale) {
   t.clearCells();
   t.merged.clear();
   t.pictures.clear();
@@ -240,16 +237,18 @@ void FillTable(Table& t, const Sheet& sheet, const Globals& g, const NumberLocal
     if (!format && c.kind == SheetCell::Kind::SharedString) {  // the common case, without copies
       if (sharedText.empty()) sharedText.assign(g.sst.size(), kNotYet);
       Table::TextId& id = sharedText[c.string];
-      if (id == kNotYet) id = t.addText(WithCrLf(g.sst[c.string]));
+      if (id == kNotYet) id = AddWithCrLf(t, g.sst[c.string]);
       placements.push_back({c.row, c.col, id});
       continue;
     }
     const CellValue value = ValueOf(c, sheet, g);
     placements.push_back(
         {c.row, c.col,
-         t.addText(WithCrLf(format ? format->Format(value, locale, g.date1904)
-                                   : FormatGeneral(value, locale)))});
+         AddWithCrLf(t, format ? format->Format(value, locale, g.date1904)
+                                : FormatGeneral(value, locale))});
   }
+  std::vector<SheetCell>().swap(sheet.cells);  // not needed while the cells are placed
+  sheet.strings = {};
   t.placeTexts(std::move(placements));
   t.verticalAlignment = VerticalAlignment::Bottom;
 }

@@ -112,11 +112,11 @@ void ImportStream(Table& table, std::vector<std::uint8_t> stream, const NumberLo
   }
   if (!first)
     throw EXlsError("The index \"1\" of the property \"ActiveSheet\" is not in the range 1-0");
-  const xls::Sheet sheet = xls::ReadSheet(stream, *first, globals);
-  stream = {};
+  xls::Sheet sheet = xls::ReadSheet(stream, *first, globals);
+  std::vector<std::uint8_t>().swap(stream);  // `stream = {}` would keep the bytes
 
   Table filled = table;
-  xls::FillTable(filled, sheet, globals, locale);
+  xls::FillTable(filled, std::move(sheet), globals, locale);
   table = std::move(filled);
 }
 

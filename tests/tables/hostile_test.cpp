@@ -87,7 +87,7 @@ TEST_F(Hostile, OneLongSharedStringIsStoredOnceForAllItsCells) {
   EXPECT_EQ(t.cell(0, 1), "short");
   EXPECT_EQ(t.cell(0, 0), longText);
   EXPECT_EQ(t.cell(19999, 0), longText);
-  EXPECT_EQ(&t.cell(0, 0), &t.cell(19999, 0));  // one text, referred to
+  EXPECT_EQ(t.cell(0, 0).data(), t.cell(19999, 0).data());  // one text, referred to
 }
 
 TEST_F(Hostile, FormatCodeBeyond255CharactersIsDamage) {

@@ -17,7 +17,7 @@ Rows Cells(const Table& t) {
   Rows rows;
   for (int r = 0; r < t.rowCount(); ++r) {
     rows.emplace_back();
-    for (int c = 0; c < t.colCount(); ++c) rows.back().push_back(t.cell(r, c));
+    for (int c = 0; c < t.colCount(); ++c) rows.back().emplace_back(t.cell(r, c));
   }
   return rows;
 }
