@@ -1,6 +1,8 @@
 #include "cli/table_json.h"
 
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -42,9 +44,19 @@ bool IsUtf8(std::string_view s) {
 // Whether a text is written as it is between the quotes: UTF-8 without
 // quotes, backslashes or control characters.
 bool IsPlain(std::string_view s) {
-  // Plain ASCII, the common case, in one pass; checked for UTF-8 from the
-  // first byte above ASCII on.
-  for (std::size_t i = 0; i < s.size(); ++i) {
+  // Plain ASCII, the common case, in one pass, eight bytes at a time while
+  // none is above ASCII, below a space, a quote or a backslash; checked for
+  // UTF-8 from the first byte above ASCII on.
+  constexpr std::uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
+  auto below = [](std::uint64_t w, std::uint8_t v) { return (w - kOnes * v) & ~w & kHigh; };
+  auto has = [&](std::uint64_t w, std::uint8_t v) { return below(w ^ (kOnes * v), 1); };
+  std::size_t start = 0;
+  for (; start + 8 <= s.size(); start += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + start, 8);
+    if ((w & kHigh) || below(w, 0x20) || has(w, '"') || has(w, '\\')) break;
+  }
+  for (std::size_t i = start; i < s.size(); ++i) {
     const auto c = static_cast<unsigned char>(s[i]);
     if (c >= 0x80) {
       for (std::size_t k = i; k < s.size(); ++k) {

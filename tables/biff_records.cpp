@@ -163,10 +163,14 @@ void AppendUtf16AsUtf8(const std::u16string& units, std::string& out) {
       cp = 0x10000 + ((cp - 0xD800) << 10) + (units[i + 1] - 0xDC00);
       ++i;
     }
-    if (cp < 0x80)
+    if (cp < 0x80) {
       out.push_back(static_cast<char>(cp));
-    else
+    } else if (cp < 0x800) {  // Latin, Cyrillic, Greek: two bytes, written here
+      const char two[] = {static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F))};
+      out.append(two, 2);
+    } else {
       AppendUtf8(out, cp);  // writes U+FFFD for a lone surrogate
+    }
   }
 }
 

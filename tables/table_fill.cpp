@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <unordered_map>
 
 #include "tables/number_formats.h"
@@ -84,6 +85,12 @@ CellValue ValueOf(const SheetCell& c, const Sheet& sheet, const Globals& g) {
 // stays), built in place in the table's store.
 Table::TextId AddWithCrLf(Table& t, std::string_view text) {
   std::string& out = t.openText();
+  // Most texts have no line break: found so with two memchr.
+  if (text.empty() || (!std::memchr(text.data(), '\r', text.size()) &&
+                       !std::memchr(text.data(), '\n', text.size()))) {
+    out.append(text.data(), text.size());
+    return t.closeText();
+  }
   std::size_t plain = 0;  // start of the run not yet copied
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '\r' && text[i] != '\n') continue;
