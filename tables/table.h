@@ -117,7 +117,7 @@ class Table {
   TextId closeText() { return texts_.close(); }
   // Room for n more texts, so that adding a known number does not grow the
   // store step by step (each step holding the old and the new store).
-  void reserveTexts(std::size_t n) { texts_.reserve(n); }
+  void reserveTexts(std::size_t n, std::size_t chars = 0) { texts_.reserve(n, chars); }
   // Placements in row and column order (the usual case) are taken without
   // a sort and without a second list.
   void placeTexts(std::vector<Placement> placements);

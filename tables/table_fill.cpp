@@ -81,6 +81,8 @@ CellValue ValueOf(const SheetCell& c, const Sheet& sheet, const Globals& g) {
   return v;
 }
 
+constexpr std::size_t kShortText = 12;  // bytes: a number as most formats write it
+
 // Stores a text in the table with lone LF and lone CR made CR LF (CR LF
 // stays), built in place in the table's store.
 Table::TextId AddWithCrLf(Table& t, std::string_view text) {
@@ -237,7 +239,11 @@ void FillTable(Table& t, Sheet sheet, const Globals& g, const NumberLocale& loca
   std::vector<Table::TextId> sharedText;
   std::vector<Table::Placement> placements;
   placements.reserve(sheet.cells.size());
-  t.reserveTexts(sheet.cells.size());
+  // Room for the texts: the shared strings once and a short number for
+  // every other cell. Room not filled is never touched, so it costs address
+  // space, not memory; growing the store step by step would hold the old
+  // and the new store at once.
+  t.reserveTexts(sheet.cells.size(), g.sst.chars() + kShortText * sheet.cells.size());
   for (const SheetCell& c : sheet.cells) {
     if (c.kind == SheetCell::Kind::Blank || merges.hidden(c.row, c.col)) continue;
     const NumberFormat* format = formats.format(c);
