@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "fixture.h"
+#include "tables/compound_file.h"
+#include "workbook_writer.h"
 
 namespace velmaris {
 
@@ -171,6 +173,40 @@ TEST(Import, MemoryAndFileGiveTheSameTable) {
   Table fromMemory = test::DesignTable();
   XLSImportFromMemory(fromMemory, bytes, NumberLocale{});
   EXPECT_EQ(Cells(fromMemory), Cells(Import("cell_kinds.xls")));
+}
+
+// The workbook stream is taken from the file's own bytes when its sectors
+// lie in order (moved down within them), and copied when they do not; both
+// give the stream's bytes. Here the same stream is laid out forwards and
+// backwards, over 40 sectors with a last one cut short.
+TEST(Import, WorkbookStreamFromTheFileBytesWhateverTheSectorOrder) {
+  test::Bytes stream;
+  for (int i = 0; i < 40 * 512 - 100; ++i) stream.push_back(static_cast<char>(i * 7 % 251));
+  const test::Bytes forwards = test::CompoundFile(stream);
+  // The writer puts 1 FAT sector, the directory, then the stream's sectors.
+  constexpr std::size_t kSector = 512, kFirst = 2, kCount = 40;
+  test::Bytes backwards = forwards;
+  auto at = [](std::size_t sector) { return (sector + 1) * kSector; };
+  auto put32 = [&](std::size_t offset, std::uint32_t v) {
+    for (int k = 0; k < 4; ++k) backwards[offset + k] = static_cast<char>(v >> (8 * k));
+  };
+  for (std::size_t k = 0; k < kCount; ++k) {  // logical sector k at physical kFirst + kCount - 1 - k
+    const std::size_t physical = kFirst + kCount - 1 - k;
+    backwards.replace(at(physical), kSector, forwards, at(kFirst + k), kSector);
+    put32(at(0) + 4 * physical, k + 1 < kCount ? static_cast<std::uint32_t>(physical - 1) : 0xFFFFFFFE);
+  }
+  put32(at(1) + 128 + 116, kFirst + kCount - 1);  // the "Workbook" entry's first sector
+
+  const test::Bytes* const files[] = {&forwards, &backwards};
+  for (const test::Bytes* file : files) {
+    SCOPED_TRACE(file == &forwards ? "forwards" : "backwards");
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(file->data()),
+                                              file->size());
+    const std::vector<std::uint8_t> expected(stream.begin(), stream.end());
+    EXPECT_EQ(xls::ReadWorkbookStream(bytes), expected);
+    EXPECT_EQ(xls::ReadWorkbookStream(std::vector<std::uint8_t>(bytes.begin(), bytes.end())),
+              expected);
+  }
 }
 
 }  // namespace
