@@ -1,10 +1,14 @@
 #pragma once
 // Texts kept end to end in one block of characters and found by number: a
-// text costs its bytes and one offset, not a string object and a heap
-// block of its own.
+// text costs its bytes and a 4-byte offset, not a string object and a heap
+// block of its own. The texts of one store hold at most 4 GiB - 1 bytes
+// together; adding beyond that raises std::length_error and leaves the
+// store as it was.
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,7 +38,11 @@ class TextStore {
   // after the last text belongs to the next one, which close() ends.
   std::string& open() { return chars_; }
   Id close() {
-    ends_.push_back(chars_.size());
+    if (chars_.size() > kMostChars) {
+      abandon();
+      throw std::length_error("The table's texts would take more than 4 GiB");
+    }
+    ends_.push_back(static_cast<std::uint32_t>(chars_.size()));
     return static_cast<Id>(ends_.size() - 1);
   }
   // Drops what was appended to open() since the last text.
@@ -54,8 +62,9 @@ class TextStore {
   }
 
  private:
+  static constexpr std::size_t kMostChars = std::numeric_limits<std::uint32_t>::max();
   std::string chars_;
-  std::vector<std::size_t> ends_;  // end of each text in chars_
+  std::vector<std::uint32_t> ends_;  // end of each text in chars_
 };
 
 }  // namespace velmaris
