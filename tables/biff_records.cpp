@@ -141,6 +141,51 @@ void ContinuedCursor::chars(std::size_t cch, bool wide, std::u16string& out) {
   }
 }
 
+void ContinuedCursor::utf8(std::size_t cch, bool wide, std::string& out) {
+  if (cch > remaining()) throw ShortData{};
+  char16_t high = 0;  // a high surrogate waiting for its pair
+  auto unit = [&](char16_t u) {
+    if (high != 0) {
+      const char16_t first = high;
+      high = 0;
+      if (u >= 0xDC00 && u <= 0xDFFF) {
+        AppendUtf8(out, 0x10000 + ((char32_t{first} - 0xD800) << 10) + (u - 0xDC00));
+        return;
+      }
+      AppendUtf8(out, first);  // lone: U+FFFD
+    }
+    if (u < 0x80) {
+      out.push_back(static_cast<char>(u));
+    } else if (u < 0x800) {
+      const char two[] = {static_cast<char>(0xC0 | (u >> 6)), static_cast<char>(0x80 | (u & 0x3F))};
+      out.append(two, 2);
+    } else if (u >= 0xD800 && u <= 0xDBFF) {
+      high = u;
+    } else {
+      AppendUtf8(out, u);  // a lone low surrogate becomes U+FFFD
+    }
+  };
+  while (cch > 0) {
+    if (available() == 0) {
+      nextPart();
+      wide = (parts_[part_][pos_++] & 1) != 0;  // the option byte of the continuation
+      continue;
+    }
+    const std::size_t width = wide ? 2 : 1;
+    const std::size_t n = std::min(cch, available() / width);
+    if (n == 0) throw ShortData{};  // half a character before the boundary
+    const std::uint8_t* p = parts_[part_].data() + pos_;
+    if (wide) {
+      for (std::size_t i = 0; i < n; ++i) unit(static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8)));
+    } else {
+      for (std::size_t i = 0; i < n; ++i) unit(p[i]);
+    }
+    pos_ += n * width;
+    cch -= n;
+  }
+  if (high != 0) AppendUtf8(out, high);  // lone at the end
+}
+
 std::vector<std::span<const std::uint8_t>> WithContinues(const Record& first, RecordReader& reader) {
   std::vector<std::span<const std::uint8_t>> parts{first.data};
   Record more;

@@ -20,17 +20,14 @@ TextStore ReadSst(std::vector<std::span<const std::uint8_t>> parts) {
   if (count > in.remaining() / kSmallestString) throw ShortData{};
   TextStore strings;
   strings.reserve(count);
-  std::u16string units;
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::uint16_t cch = in.u16();
     const std::uint8_t flags = in.u8();
     const std::uint16_t runs = (flags & kRichText) ? in.u16() : 0;
     const std::uint32_t phonetic = (flags & kPhonetic) ? in.u32() : 0;
-    units.clear();
-    in.chars(cch, (flags & kWide) != 0, units);
+    in.utf8(cch, (flags & kWide) != 0, strings.open());  // straight into the store
     in.skip(std::size_t{runs} * kRunSize);
     in.skip(phonetic);
-    AppendUtf16AsUtf8(units, strings.open());  // straight into the store
     strings.close();
   }
   strings.shrink_to_fit();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "tables/biff_records.h"
 #include "tables/compound_file.h"
 #include "workbook_writer.h"
 
@@ -206,6 +207,42 @@ TEST(Import, WorkbookStreamFromTheFileBytesWhateverTheSectorOrder) {
     EXPECT_EQ(xls::ReadWorkbookStream(bytes), expected);
     EXPECT_EQ(xls::ReadWorkbookStream(std::vector<std::uint8_t>(bytes.begin(), bytes.end())),
               expected);
+  }
+}
+
+// Characters decoded straight to UTF-8 are what decoding the UTF-16 code
+// units gives, wherever CONTINUE boundaries (each with a fresh option byte)
+// fall: surrogate pairs split by one, lone surrogates, a switch between
+// 8- and 16-bit characters.
+TEST(Import, CharactersToUtf8AcrossContinueBoundaries) {
+  using Part = std::vector<std::uint8_t>;
+  struct Case {
+    const char* what;
+    std::size_t cch;
+    bool wide;
+    std::vector<Part> parts;  // the second and later start with the option byte
+    std::string utf8;
+  } cases[] = {
+      {"pair split by a boundary", 2, true, {{0x3D, 0xD8}, {0x01, 0x00, 0xDE}}, "\U0001F600"},
+      {"lone high surrogate at the end", 1, true, {{0x3D, 0xD8}}, "\uFFFD"},
+      {"high surrogate, then 8-bit", 2, true, {{0x3D, 0xD8}, {0x00, 'A'}}, "\uFFFDA"},
+      {"lone low surrogate", 2, true, {{0x00, 0xDC, 'z', 0x00}}, "\uFFFDz"},
+      {"two highs, then a low", 3, true, {{0x3D, 0xD8, 0x3D, 0xD8, 0x00, 0xDE}}, "\uFFFD\U0001F600"},
+      {"8-bit above ASCII", 3, false, {{0xE9, 0xFF, 'x'}}, "éÿx"},
+      {"three-byte character", 2, true, {{0xAC, 0x20}, {0x01, 0x0F, 0x27}}, "€✏"},
+      {"8-bit, then 16-bit", 3, false, {{'a', 'b'}, {0x01, 0x3F, 0x04}}, "abп"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::span<const std::uint8_t>> spans(c.parts.begin(), c.parts.end());
+    xls::ContinuedCursor direct(spans), byUnits(spans);
+    std::string utf8 = "kept:";
+    direct.utf8(c.cch, c.wide, utf8);
+    std::u16string units;
+    byUnits.chars(c.cch, c.wide, units);
+    EXPECT_EQ(utf8, "kept:" + c.utf8);
+    EXPECT_EQ(utf8, "kept:" + xls::Utf16ToUtf8(units));
+    EXPECT_EQ(direct.remaining(), byUnits.remaining());
   }
 }
 
