@@ -103,6 +103,9 @@ class ContinuedCursor {
  private:
   std::size_t available() const { return parts_[part_].size() - pos_; }
   void nextPart();
+  // Calls unit(u) for each of cch characters as a UTF-16 code unit.
+  template <typename Unit>
+  void eachUnit(std::size_t cch, bool wide, Unit unit);
 
   std::vector<std::span<const std::uint8_t>> parts_;
   std::size_t part_ = 0;
@@ -116,8 +119,6 @@ std::vector<std::span<const std::uint8_t>> WithContinues(const Record& first, Re
 
 // UTF-16 code units to UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string Utf16ToUtf8(const std::u16string& units);
-// The same, appended to `out`.
-void AppendUtf16AsUtf8(const std::u16string& units, std::string& out);
 
 // Latin-1 ("compressed") or UTF-16LE characters read straight from a cursor.
 std::string ReadChars(ByteCursor& in, std::size_t cch, bool wide);
