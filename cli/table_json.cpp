@@ -253,31 +253,26 @@ void WriteTableJson(std::ostream& stream, const Table& t) {
   }
   out.write("],\"colWidths\":");
   WriteInts(out, t.colWidths);
-  out.write(",\"cols\":");
-  out.integer(t.colCount());
-  out.write(",\"defaultColWidth\":");
-  out.integer(t.defaultColWidth);
-  out.write(",\"defaultRowHeight\":");
-  out.integer(t.defaultRowHeight);
+  auto number = [&](std::string_view key, long long value) {  // key with its punctuation
+    out.write(key);
+    out.integer(value);
+  };
+  number(",\"cols\":", t.colCount());
+  number(",\"defaultColWidth\":", t.defaultColWidth);
+  number(",\"defaultRowHeight\":", t.defaultRowHeight);
   out.write(",\"merged\":[");
   bool first = true;
   for (const MergedBlock& m : t.merged) {
-    if (!first) out.put(',');
+    number(first ? "{\"col\":" : ",{\"col\":", m.col);
     first = false;
-    out.write("{\"col\":");
-    out.integer(m.col);
-    out.write(",\"cols\":");
-    out.integer(m.cols);
-    out.write(",\"row\":");
-    out.integer(m.row);
-    out.write(",\"rows\":");
-    out.integer(m.rows);
+    number(",\"cols\":", m.cols);
+    number(",\"row\":", m.row);
+    number(",\"rows\":", m.rows);
     out.put('}');
   }
   out.write("],\"rowHeights\":");
   WriteInts(out, t.rowHeights);
-  out.write(",\"rows\":");
-  out.integer(t.rowCount());
+  number(",\"rows\":", t.rowCount());
   out.write("}\n");
 }
 
