@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <span>
+#include <string_view>
 
 #include "tables/import.h"
 
@@ -18,7 +19,7 @@ void Check(bool ok, const char* what) {
   }
 }
 
-bool ValidUtf8(const std::string& s) {
+bool ValidUtf8(std::string_view s) {
   for (std::size_t i = 0; i < s.size();) {
     const auto c = static_cast<unsigned char>(s[i]);
     const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
@@ -65,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(cell.row >= 0 && cell.col >= 0 && cell.row < rows && cell.col < cols,
           "stored cell inside the table");
     Check(!cell.text.empty() && ValidUtf8(cell.text), "stored text is UTF-8, not empty");
-    Check(&table.cell(cell.row, cell.col) == &cell.text, "stored cell found where it is");
+    Check(table.cell(cell.row, cell.col).data() == cell.text.data(), "stored cell found where it is");
   }
   return 0;
 }

@@ -119,10 +119,51 @@ void ContinuedCursor::skip(std::size_t n) {
 
 std::size_t ContinuedCursor::remaining() const { return total_ - partStart_ - pos_; }
 
-void ContinuedCursor::chars(std::size_t cch, bool wide, std::u16string& out) {
-  // Each character takes at least one byte, so this bounds the reservation.
+namespace {
+
+// UTF-16 code units written out as UTF-8 one by one: a surrogate pair as
+// one character, a lone surrogate as U+FFFD.
+class Utf8Writer {
+ public:
+  explicit Utf8Writer(std::string& out) : out_(out) {}
+  void unit(char16_t u) {
+    if (high_ != 0) {
+      const char16_t first = high_;
+      high_ = 0;
+      if (u >= 0xDC00 && u <= 0xDFFF) {
+        AppendUtf8(out_, 0x10000 + ((char32_t{first} - 0xD800) << 10) + (u - 0xDC00));
+        return;
+      }
+      AppendUtf8(out_, first);  // lone: U+FFFD
+    }
+    if (u < 0x80) {
+      out_.push_back(static_cast<char>(u));
+    } else if (u < 0x800) {  // Latin, Cyrillic, Greek: two bytes, written here
+      const char two[] = {static_cast<char>(0xC0 | (u >> 6)), static_cast<char>(0x80 | (u & 0x3F))};
+      out_.append(two, 2);
+    } else if (u >= 0xD800 && u <= 0xDBFF) {
+      high_ = u;  // waits for its pair
+    } else {
+      AppendUtf8(out_, u);  // a lone low surrogate becomes U+FFFD
+    }
+  }
+  // Ends the text: a high surrogate still waiting is lone.
+  void finish() {
+    if (high_ != 0) AppendUtf8(out_, high_);
+    high_ = 0;
+  }
+
+ private:
+  std::string& out_;
+  char16_t high_ = 0;
+};
+
+}  // namespace
+
+template <typename Unit>
+void ContinuedCursor::eachUnit(std::size_t cch, bool wide, Unit unit) {
+  // Each character takes at least one byte.
   if (cch > remaining()) throw ShortData{};
-  out.reserve(out.size() + cch);
   while (cch > 0) {
     if (available() == 0) {
       nextPart();
@@ -133,12 +174,25 @@ void ContinuedCursor::chars(std::size_t cch, bool wide, std::u16string& out) {
     const std::size_t n = std::min(cch, available() / width);
     if (n == 0) throw ShortData{};  // half a character before the boundary
     const std::uint8_t* p = parts_[part_].data() + pos_;
-    for (std::size_t i = 0; i < n; ++i)
-      out.push_back(wide ? static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8))
-                         : static_cast<char16_t>(p[i]));
+    if (wide) {
+      for (std::size_t i = 0; i < n; ++i) unit(static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8)));
+    } else {
+      for (std::size_t i = 0; i < n; ++i) unit(static_cast<char16_t>(p[i]));
+    }
     pos_ += n * width;
     cch -= n;
   }
+}
+
+void ContinuedCursor::chars(std::size_t cch, bool wide, std::u16string& out) {
+  if (cch <= remaining()) out.reserve(out.size() + cch);
+  eachUnit(cch, wide, [&](char16_t u) { out.push_back(u); });
+}
+
+void ContinuedCursor::utf8(std::size_t cch, bool wide, std::string& out) {
+  Utf8Writer writer(out);
+  eachUnit(cch, wide, [&](char16_t u) { writer.unit(u); });
+  writer.finish();
 }
 
 std::vector<std::span<const std::uint8_t>> WithContinues(const Record& first, RecordReader& reader) {
@@ -151,29 +205,22 @@ std::vector<std::span<const std::uint8_t>> WithContinues(const Record& first, Re
 std::string Utf16ToUtf8(const std::u16string& units) {
   std::string out;
   out.reserve(units.size());
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    char32_t cp = units[i];
-    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-        units[i + 1] <= 0xDFFF) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (units[i + 1] - 0xDC00);
-      ++i;
-    }
-    if (cp < 0x80)
-      out.push_back(static_cast<char>(cp));
-    else
-      AppendUtf8(out, cp);  // writes U+FFFD for a lone surrogate
-  }
+  Utf8Writer writer(out);
+  for (char16_t u : units) writer.unit(u);
+  writer.finish();
   return out;
 }
 
 std::string ReadChars(ByteCursor& in, std::size_t cch, bool wide) {
   const auto raw = in.bytes(wide ? cch * 2 : cch);
-  std::u16string units;
-  units.reserve(cch);
+  std::string out;
+  out.reserve(cch);
+  Utf8Writer writer(out);
   for (std::size_t i = 0; i < cch; ++i)
-    units.push_back(wide ? static_cast<char16_t>(raw[2 * i] | (raw[2 * i + 1] << 8))
-                         : static_cast<char16_t>(raw[i]));
-  return Utf16ToUtf8(units);
+    writer.unit(wide ? static_cast<char16_t>(raw[2 * i] | (raw[2 * i + 1] << 8))
+                     : static_cast<char16_t>(raw[i]));
+  writer.finish();
+  return out;
 }
 
 std::string ReadUnicodeString16(ByteCursor& in) {

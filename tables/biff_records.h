@@ -95,10 +95,17 @@ class ContinuedCursor {
   // Appends cch characters as UTF-16 code units; `wide` is the option byte's
   // bit 0 for the first part.
   void chars(std::size_t cch, bool wide, std::u16string& out);
+  // The same characters appended to `out` as UTF-8 as they are read, as
+  // Utf16ToUtf8 would make of them: a surrogate pair (even one split by a
+  // boundary) as one character, a lone surrogate as U+FFFD.
+  void utf8(std::size_t cch, bool wide, std::string& out);
 
  private:
   std::size_t available() const { return parts_[part_].size() - pos_; }
   void nextPart();
+  // Calls unit(u) for each of cch characters as a UTF-16 code unit.
+  template <typename Unit>
+  void eachUnit(std::size_t cch, bool wide, Unit unit);
 
   std::vector<std::span<const std::uint8_t>> parts_;
   std::size_t part_ = 0;

@@ -1,8 +1,10 @@
 #include "tables/compound_chains.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tables/byte_cursor.h"
@@ -183,9 +185,35 @@ std::vector<std::uint8_t> Gather(const std::vector<std::uint32_t>& chain, std::s
   return out;
 }
 
+// Whether the sectors of a chain can be moved down to their places in the
+// stream one after another within the file's bytes: sector j (at offset
+// (s_j + 1) x unit) goes to j x unit, so no move may overwrite a sector
+// still to be moved, which holds when s_j >= j - 1 for every j.
+bool MovableDown(const std::vector<std::uint32_t>& chain) {
+  for (std::size_t j = 0; j < chain.size(); ++j)
+    if (std::size_t{chain[j]} + 1 < j) return false;
+  return true;
+}
+
+// The stream's bytes moved down within the file's own vector, cut at `size`.
+std::vector<std::uint8_t> MoveDown(std::vector<std::uint8_t>& file,
+                                   const std::vector<std::uint32_t>& chain, std::size_t unit,
+                                   std::uint32_t size) {
+  std::size_t done = 0;
+  for (std::uint32_t s : chain) {
+    if (done >= size) break;
+    const std::size_t n = std::min<std::size_t>(unit, size - done);
+    std::memmove(file.data() + done, file.data() + (std::size_t{s} + 1) * unit, n);
+    done += n;
+  }
+  file.resize(done);
+  return std::move(file);
+}
+
 }  // namespace
 
-std::vector<std::uint8_t> ReadWorkbookChains(std::span<const std::uint8_t> file) {
+std::vector<std::uint8_t> ReadWorkbookChains(std::span<const std::uint8_t> file,
+                                             std::vector<std::uint8_t>* owner) {
   const Sectors sectors(file);
   const auto& fat = sectors.fat();
   const std::size_t limit = sectors.count();
@@ -244,7 +272,12 @@ std::vector<std::uint8_t> ReadWorkbookChains(std::span<const std::uint8_t> file)
   for (std::uint32_t id : RootChildren(entries)) {
     const Entry& e = entries[id];
     if (e.type != kStreamEntry || !IsWorkbook(e.name)) continue;
-    if (e.size >= sectors.miniCutoff()) return Gather(chains[id], sectors.size(), e.size, bigSector);
+    if (e.size >= sectors.miniCutoff()) {
+      if (owner && owner->data() == file.data() && owner->size() == file.size() &&
+          MovableDown(chains[id]))
+        return MoveDown(*owner, chains[id], sectors.size(), e.size);
+      return Gather(chains[id], sectors.size(), e.size, bigSector);
+    }
     return Gather(chains[id], kMiniSector, e.size, miniSector);
   }
   throw EXlsError("Invalid file: no \"Workbook\" stream (not an Excel 97-2003 workbook)");

@@ -18,6 +18,12 @@ namespace velmaris::xls {
 // named "Workbook" (any case) among the root's children, or raises
 // "Invalid file: no "Workbook" stream (...)". Expects a header already
 // checked for signature and sector sizes.
-std::vector<std::uint8_t> ReadWorkbookChains(std::span<const std::uint8_t> file);
+//
+// With `owner` the vector that holds `file`, a stream in large sectors whose
+// every sector lies no lower in the file than its place in the stream is
+// moved down within that vector instead of copied, so that the file and the
+// stream are not held at once; the vector then holds the stream.
+std::vector<std::uint8_t> ReadWorkbookChains(std::span<const std::uint8_t> file,
+                                             std::vector<std::uint8_t>* owner = nullptr);
 
 }  // namespace velmaris::xls

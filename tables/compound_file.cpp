@@ -60,4 +60,9 @@ std::vector<std::uint8_t> ReadWorkbookStream(std::span<const std::uint8_t> file)
   return ReadWorkbookChains(file);
 }
 
+std::vector<std::uint8_t> ReadWorkbookStream(std::vector<std::uint8_t>&& file) {
+  CheckCompoundHeader(file);
+  return ReadWorkbookChains(file, &file);
+}
+
 }  // namespace velmaris::xls

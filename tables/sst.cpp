@@ -13,25 +13,24 @@ constexpr std::size_t kRunSize = 4;
 
 }  // namespace
 
-std::vector<std::string> ReadSst(std::vector<std::span<const std::uint8_t>> parts) {
+TextStore ReadSst(std::vector<std::span<const std::uint8_t>> parts) {
   ContinuedCursor in(std::move(parts));
   in.u32();  // references to the table, not needed
   const std::uint32_t count = in.u32();
   if (count > in.remaining() / kSmallestString) throw ShortData{};
-  std::vector<std::string> strings;
+  TextStore strings;
   strings.reserve(count);
-  std::u16string units;
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::uint16_t cch = in.u16();
     const std::uint8_t flags = in.u8();
     const std::uint16_t runs = (flags & kRichText) ? in.u16() : 0;
     const std::uint32_t phonetic = (flags & kPhonetic) ? in.u32() : 0;
-    units.clear();
-    in.chars(cch, (flags & kWide) != 0, units);
+    in.utf8(cch, (flags & kWide) != 0, strings.open());  // straight into the store
     in.skip(std::size_t{runs} * kRunSize);
     in.skip(phonetic);
-    strings.push_back(Utf16ToUtf8(units));
+    strings.close();
   }
+  strings.shrink_to_fit();
   return strings;
 }
 

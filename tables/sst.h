@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tables/text_store.h"
+
 namespace velmaris::xls {
 
 // Reads the unique strings of an SST record whose data runs on through
@@ -13,6 +15,6 @@ namespace velmaris::xls {
 // CONTINUE boundary; the continuation re-states the 8/16-bit flag. Rich-text
 // runs and phonetic data are skipped. Throws ShortData when the count or a
 // length promises more than the parts hold.
-std::vector<std::string> ReadSst(std::vector<std::span<const std::uint8_t>> parts);
+TextStore ReadSst(std::vector<std::span<const std::uint8_t>> parts);
 
 }  // namespace velmaris::xls

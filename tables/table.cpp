@@ -202,35 +202,32 @@ Table Table::Design(int rows, int cols, int colWidth, int rowHeight) {
 }
 
 std::vector<Table::Cell>::const_iterator Table::find(int row, int col) const {
-  const std::uint64_t key = Key(row, col);
-  auto it = std::lower_bound(cells_.begin(), cells_.end(), key,
-                             [](const Cell& c, std::uint64_t k) { return c.key < k; });
-  return it != cells_.end() && it->key == key ? it : cells_.end();
+  const Cell key{row, col, 0};
+  auto it = std::lower_bound(cells_.begin(), cells_.end(), key, Before);
+  return it != cells_.end() && it->row == row && it->col == col ? it : cells_.end();
 }
 
-const std::string& Table::cell(int row, int col) const {
-  static const std::string empty;
-  if (row < 0 || col < 0 || row >= rows_ || col >= cols_) return empty;
+std::string_view Table::cell(int row, int col) const {
+  if (row < 0 || col < 0 || row >= rows_ || col >= cols_) return {};
   auto it = find(row, col);
-  return it == cells_.end() ? empty : texts_[it->text];
+  return it == cells_.end() ? std::string_view{} : texts_[it->text];
 }
 
-void Table::setCell(int row, int col, std::string text) {
+void Table::setCell(int row, int col, std::string_view text) {
   if (row < 0 || col < 0 || row >= rows_ || col >= cols_) return;
-  const std::uint64_t key = Key(row, col);
-  auto it = std::lower_bound(cells_.begin(), cells_.end(), key,
-                             [](const Cell& c, std::uint64_t k) { return c.key < k; });
-  const bool present = it != cells_.end() && it->key == key;
+  const Cell key{row, col, 0};
+  auto it = std::lower_bound(cells_.begin(), cells_.end(), key, Before);
+  const bool present = it != cells_.end() && it->row == row && it->col == col;
   if (text.empty()) {
     if (present) cells_.erase(it);
     collectTexts();
     return;
   }
-  const TextId id = addText(std::move(text));
+  const TextId id = addText(text);  // may be a view of a stored text: copied first
   if (present)
     it->text = id;
   else
-    cells_.insert(it, Cell{key, id});
+    cells_.insert(it, Cell{row, col, id});
   collectTexts();
 }
 
@@ -242,9 +239,7 @@ void Table::clearCells() {
 void Table::resize(int rows, int cols) {
   rows = std::max(rows, 0);
   cols = std::max(cols, 0);
-  std::erase_if(cells_, [&](const Cell& c) {
-    return static_cast<int>(c.key >> 32) >= rows || static_cast<int>(c.key & 0xFFFFFFFF) >= cols;
-  });
+  std::erase_if(cells_, [&](const Cell& c) { return c.row >= rows || c.col >= cols; });
   collectTexts();
   rowHeights.resize(static_cast<std::size_t>(rows), defaultRowHeight);
   colWidths.resize(static_cast<std::size_t>(cols), defaultColWidth);
@@ -252,35 +247,34 @@ void Table::resize(int rows, int cols) {
   cols_ = cols;
 }
 
-Table::TextId Table::addText(std::string text) {
-  texts_.push_back(std::move(text));
-  return static_cast<TextId>(texts_.size() - 1);
-}
-
-void Table::placeTexts(std::vector<Placement> placements) {
-  std::vector<Cell> cells;
-  cells.reserve(placements.size());
-  for (const Placement& p : placements)
+void Table::placeTexts(std::vector<Placement> cells) {
+  // Filtered in place: the list given becomes the table's.
+  std::size_t kept = 0;
+  for (const Placement& p : cells)
     if (p.row >= 0 && p.col >= 0 && p.row < rows_ && p.col < cols_ && p.text < texts_.size())
-      cells.push_back({Key(p.row, p.col), p.text});
-  placements = {};
+      cells[kept++] = p;
+  cells.resize(kept);
   // The later of two placements of one cell wins: a stable sort keeps their
   // order, and the last of each run of equal keys is kept.
   // Cell records mostly come in order already; sorting only when not saves
   // the sort's buffer.
-  auto byKey = [](const Cell& a, const Cell& b) { return a.key < b.key; };
-  if (!std::is_sorted(cells.begin(), cells.end(), byKey))
-    std::stable_sort(cells.begin(), cells.end(), byKey);
+  if (!std::is_sorted(cells.begin(), cells.end(), Before))
+    std::stable_sort(cells.begin(), cells.end(), Before);
   std::size_t out = 0;
   for (std::size_t i = 0; i < cells.size(); ++i) {
-    if (i + 1 < cells.size() && cells[i + 1].key == cells[i].key) continue;
+    if (i + 1 < cells.size() && cells[i + 1].row == cells[i].row &&
+        cells[i + 1].col == cells[i].col)
+      continue;
     if (texts_[cells[i].text].empty()) continue;  // an empty text empties the cell
     cells[out++] = cells[i];
   }
   cells.resize(out);
-  cells.shrink_to_fit();
+  // Given room for cells that were left out (blanks, hidden cells), the
+  // list is made to fit once that room is a quarter of it or more.
+  if (cells.capacity() - cells.size() >= cells.capacity() / 4) cells.shrink_to_fit();
   cells_ = std::move(cells);
   collectTexts();
+  texts_.shrink_to_fit();
 }
 
 void Table::collectTexts() {
@@ -290,12 +284,9 @@ void Table::collectTexts() {
   if (texts_.size() < kSmallest || texts_.size() < 2 * cells_.size()) return;
   constexpr TextId kUnused = std::numeric_limits<TextId>::max();
   std::vector<TextId> renumber(texts_.size(), kUnused);
-  std::vector<std::string> kept;
+  TextStore kept;
   for (Cell& c : cells_) {
-    if (renumber[c.text] == kUnused) {
-      renumber[c.text] = static_cast<TextId>(kept.size());
-      kept.push_back(std::move(texts_[c.text]));
-    }
+    if (renumber[c.text] == kUnused) renumber[c.text] = kept.push_back(texts_[c.text]);
     c.text = renumber[c.text];
   }
   texts_ = std::move(kept);

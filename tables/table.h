@@ -11,7 +11,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "tables/text_store.h"
 
 namespace velmaris {
 
@@ -94,9 +97,10 @@ class Table {
   int rowCount() const { return rows_; }
   int colCount() const { return cols_; }
 
-  // Text of a cell; the empty text outside the table and for a cell never filled.
-  const std::string& cell(int row, int col) const;
-  void setCell(int row, int col, std::string text);
+  // Text of a cell; the empty text outside the table and for a cell never
+  // filled. The view holds until the table's texts next change.
+  std::string_view cell(int row, int col) const;
+  void setCell(int row, int col, std::string_view text);
   // Empties every cell, keeping the size.
   void clearCells();
   // New row and column counts; cells inside both keep their texts, new ones are empty.
@@ -107,10 +111,15 @@ class Table {
   // by placeTexts, which replaces every cell text of the table. A cell
   // outside the table or given the empty text stays empty; where two
   // placements name one cell, the later one wins.
-  TextId addText(std::string text);
+  TextId addText(std::string_view text) { return texts_.push_back(text); }
+  // A text built in place: appended to openText(), then closeText() gives its id.
+  std::string& openText() { return texts_.open(); }
+  TextId closeText() { return texts_.close(); }
   // Room for n more texts, so that adding a known number does not grow the
   // store step by step (each step holding the old and the new store).
-  void reserveTexts(std::size_t n) { texts_.reserve(texts_.size() + n); }
+  void reserveTexts(std::size_t n, std::size_t chars = 0) { texts_.reserve(n, chars); }
+  // Placements in row and column order (the usual case) are taken without
+  // a sort and without a second list.
   void placeTexts(std::vector<Placement> placements);
 
   // The cells with a text, row by row and left to right within a row (the
@@ -118,12 +127,12 @@ class Table {
   struct StoredCell {
     int row;
     int col;
-    const std::string& text;
+    std::string_view text;
   };
   std::size_t storedCells() const { return cells_.size(); }
   StoredCell storedCell(std::size_t i) const {
-    const Cell& c = cells_[i];
-    return {static_cast<int>(c.key >> 32), static_cast<int>(c.key & 0xFFFFFFFF), texts_[c.text]};
+    const Placement& c = cells_[i];
+    return {c.row, c.col, texts_[c.text]};
   }
 
   int defaultRowHeight = 22;
@@ -135,12 +144,9 @@ class Table {
   VerticalAlignment verticalAlignment = VerticalAlignment::Top;
 
  private:
-  struct Cell {
-    std::uint64_t key;  // row, then column
-    TextId text;
-  };
-  static std::uint64_t Key(int row, int col) {
-    return (std::uint64_t{static_cast<std::uint32_t>(row)} << 32) | static_cast<std::uint32_t>(col);
+  using Cell = Placement;  // a cell with a text: where, and which text
+  static bool Before(const Cell& a, const Cell& b) {
+    return a.row != b.row ? a.row < b.row : a.col < b.col;
   }
   std::vector<Cell>::const_iterator find(int row, int col) const;
   // Drops texts no cell refers to once they are half of what is stored.
@@ -148,8 +154,8 @@ class Table {
 
   int rows_ = 0;
   int cols_ = 0;
-  std::vector<Cell> cells_;        // sorted by key, every text non-empty
-  std::vector<std::string> texts_;  // by TextId
+  std::vector<Cell> cells_;  // by row, then column; every text non-empty
+  TextStore texts_;          // by TextId
 };
 
 }  // namespace velmaris

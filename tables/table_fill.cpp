@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <unordered_map>
 
 #include "tables/number_formats.h"
@@ -80,23 +81,28 @@ CellValue ValueOf(const SheetCell& c, const Sheet& sheet, const Globals& g) {
   return v;
 }
 
-// Lone LF and lone CR become CR LF; CR LF stays.
-std::string WithCrLf(std::string text) {
-  if (std::none_of(text.begin(), text.end(), [](char ch) { return ch == '\r' || ch == '\n'; }))
-    return text;
-  std::string out;
-  out.reserve(text.size() + 8);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r') {
-      out += "\r\n";
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else if (text[i] == '\n') {
-      out += "\r\n";
-    } else {
-      out.push_back(text[i]);
-    }
+constexpr std::size_t kShortText = 12;  // bytes: a number as most formats write it
+
+// Stores a text in the table with lone LF and lone CR made CR LF (CR LF
+// stays), built in place in the table's store.
+Table::TextId AddWithCrLf(Table& t, std::string_view text) {
+  std::string& out = t.openText();
+  // Most texts have no line break: found so with two memchr.
+  if (text.empty() || (!std::memchr(text.data(), '\r', text.size()) &&
+                       !std::memchr(text.data(), '\n', text.size()))) {
+    out.append(text.data(), text.size());
+    return t.closeText();
   }
-  return out;
+  std::size_t plain = 0;  // start of the run not yet copied
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') continue;
+    out.append(text.data() + plain, i - plain);
+    out += "\r\n";
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    plain = i + 1;
+  }
+  out.append(text.data() + plain, text.size() - plain);
+  return t.closeText();
 }
 
 // The number format of a cell: its own XF's, else its row's, else its
@@ -192,7 +198,7 @@ void AddPictures(Table& t, const Sheet& sheet, const Globals& g, Merges& merges)
 
 }  // namespace
 
-void FillTable(Table& t, const Sheet& sheet, const Globals& g, const NumberLocale& locale) {
+void FillTable(Table& t, Sheet sheet, const Globals& g, const NumberLocale& locale) {
   t.clearCells();
   t.merged.clear();
   t.pictures.clear();
@@ -233,23 +239,29 @@ void FillTable(Table& t, const Sheet& sheet, const Globals& g, const NumberLocal
   std::vector<Table::TextId> sharedText;
   std::vector<Table::Placement> placements;
   placements.reserve(sheet.cells.size());
-  t.reserveTexts(sheet.cells.size());
+  // Room for the texts: the shared strings once and a short number for
+  // every other cell. Room not filled is never touched, so it costs address
+  // space, not memory; growing the store step by step would hold the old
+  // and the new store at once.
+  t.reserveTexts(sheet.cells.size(), g.sst.chars() + kShortText * sheet.cells.size());
   for (const SheetCell& c : sheet.cells) {
     if (c.kind == SheetCell::Kind::Blank || merges.hidden(c.row, c.col)) continue;
     const NumberFormat* format = formats.format(c);
     if (!format && c.kind == SheetCell::Kind::SharedString) {  // the common case, without copies
       if (sharedText.empty()) sharedText.assign(g.sst.size(), kNotYet);
       Table::TextId& id = sharedText[c.string];
-      if (id == kNotYet) id = t.addText(WithCrLf(g.sst[c.string]));
+      if (id == kNotYet) id = AddWithCrLf(t, g.sst[c.string]);
       placements.push_back({c.row, c.col, id});
       continue;
     }
     const CellValue value = ValueOf(c, sheet, g);
     placements.push_back(
         {c.row, c.col,
-         t.addText(WithCrLf(format ? format->Format(value, locale, g.date1904)
-                                   : FormatGeneral(value, locale)))});
+         AddWithCrLf(t, format ? format->Format(value, locale, g.date1904)
+                                : FormatGeneral(value, locale))});
   }
+  std::vector<SheetCell>().swap(sheet.cells);  // not needed while the cells are placed
+  sheet.strings = {};
   t.placeTexts(std::move(placements));
   t.verticalAlignment = VerticalAlignment::Bottom;
 }

@@ -29,7 +29,7 @@ struct Blip {
 
 struct Globals {
   bool date1904 = false;
-  std::vector<std::string> sst;
+  TextStore sst;
   std::unordered_map<std::uint16_t, std::string> formats;  // FORMAT records by index
   std::vector<std::uint16_t> xfFormats;                     // number format index per XF
   std::vector<SheetEntry> sheets;                           // workbook order
@@ -44,9 +44,11 @@ struct SheetCell {
   std::uint16_t col = 0;
   std::uint16_t xf = 0;
   Kind kind = Kind::Blank;
-  std::uint8_t code = 0;     // Boolean: 0/1; Error: the error code
-  double number = 0;         // Number
-  std::uint32_t string = 0;  // SharedString: SST index; OwnString: index into Sheet::strings
+  std::uint8_t code = 0;  // Boolean: 0/1; Error: the error code
+  union {                 // which one the kind says; 16 bytes a cell in all
+    double number = 0;         // Number
+    std::uint32_t string;      // SharedString: SST index; OwnString: index into Sheet::strings
+  };
 };
 
 struct RowInfo {
@@ -77,7 +79,7 @@ struct PictureAnchor {
 
 struct Sheet {
   std::vector<SheetCell> cells;
-  std::vector<std::string> strings;  // LABEL, RSTRING and formula string results
+  TextStore strings;  // LABEL, RSTRING and formula string results
   std::vector<RowInfo> rows;
   std::vector<ColInfo> cols;
   std::optional<std::uint16_t> defColWidthChars;
@@ -106,7 +108,8 @@ std::vector<PictureAnchor> ParsePictureAnchors(std::span<const std::uint8_t> dra
 // Fills `table` (already a working copy) from a sheet: cleared cells, the
 // used range as counts, sizes in pixels, merged blocks and picture anchors,
 // cell texts by number format with CR LF line breaks, bottom alignment.
-void FillTable(Table& table, const Sheet& sheet, const Globals& globals,
+// The sheet's cells are let go once their texts are made.
+void FillTable(Table& table, Sheet sheet, const Globals& globals,
                const NumberLocale& locale);
 
 // Parses one record through `parse`, turning a read past its end into the

@@ -153,11 +153,11 @@ void ImportStream(Table& table, std::vector<std::uint8_t> stream, const NumberLo
   }
   if (!first)
     throw EXlsError("The index \"1\" of the property \"ActiveSheet\" is not in the range 1-0");
-  const xls::Sheet sheet = xls::ReadSheet(stream, *first, globals);
-  stream = {};
+  xls::Sheet sheet = xls::ReadSheet(stream, *first, globals);
+  std::vector<std::uint8_t>().swap(stream);  // `stream = {}` would keep the bytes
 
   Table filled = table;
-  xls::FillTable(filled, sheet, globals, locale);
+  xls::FillTable(filled, std::move(sheet), globals, locale);
   table = std::move(filled);
 }
 
@@ -184,11 +184,8 @@ void XLSImportFromMemory(Table& table, std::span<const std::uint8_t> file,
 void XLSImport(Table& table, const std::string& fileName, const NumberLocale& locale) {
   const std::string fullPath = FullPath(fileName);
   try {
-    std::vector<std::uint8_t> stream;
-    {
-      const std::vector<std::uint8_t> file = ReadCompoundFile(fullPath);
-      stream = xls::ReadWorkbookStream(file);
-    }  // the file's bytes go before the stream is read
+    // The stream is made of the file's own bytes where it can be.
+    std::vector<std::uint8_t> stream = xls::ReadWorkbookStream(ReadCompoundFile(fullPath));
     ImportStream(table, std::move(stream), locale);
   } catch (const EXlsError& e) {
     throw EXlsError(NamingTheFile(e.message(), std::filesystem::path(fullPath).filename().string()));

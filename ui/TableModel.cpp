@@ -1,6 +1,15 @@
 #include "ui/TableModel.h"
 
+#include <string_view>
 #include <utility>
+
+namespace {
+
+QString FromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
 
 TableModel::TableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -35,7 +44,7 @@ QString TableModel::cellText(int row, int col) const {
     row = block->row;
     col = block->col;
   }
-  return QString::fromStdString(table_.cell(row, col));
+  return FromUtf8(table_.cell(row, col));
 }
 
 void TableModel::setCurrentRow(int row) {
@@ -66,12 +75,12 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
   switch (role) {
     case Qt::DisplayRole: {
       // Imported line breaks are CR LF; a lone CR would be drawn as a box.
-      QString text = QString::fromStdString(table_.cell(row, col));
+      QString text = FromUtf8(table_.cell(row, col));
       text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
       return text;
     }
     case Qt::EditRole:
-      return QString::fromStdString(table_.cell(row, col));
+      return FromUtf8(table_.cell(row, col));
     case Qt::TextAlignmentRole: {
       Qt::Alignment vertical = Qt::AlignTop;
       if (table_.verticalAlignment == velmaris::VerticalAlignment::Center)
@@ -97,7 +106,7 @@ bool TableModel::setData(const QModelIndex& index, const QVariant& value, int ro
   if (!index.isValid() || role != Qt::EditRole) return false;
   std::string text = value.toString().toStdString();
   if (text == table_.cell(index.row(), index.column())) return true;
-  table_.setCell(index.row(), index.column(), std::move(text));
+  table_.setCell(index.row(), index.column(), text);
   emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
   return true;
 }

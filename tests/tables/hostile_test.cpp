@@ -87,7 +87,7 @@ TEST_F(Hostile, OneLongSharedStringIsStoredOnceForAllItsCells) {
   EXPECT_EQ(t.cell(0, 1), "short");
   EXPECT_EQ(t.cell(0, 0), longText);
   EXPECT_EQ(t.cell(19999, 0), longText);
-  EXPECT_EQ(&t.cell(0, 0), &t.cell(19999, 0));  // one text, referred to
+  EXPECT_EQ(t.cell(0, 0).data(), t.cell(19999, 0).data());  // one text, referred to
 }
 
 TEST_F(Hostile, FormatCodeBeyond255CharactersIsDamage) {
@@ -190,6 +190,22 @@ TEST(TableCells, EditsKeepOtherCells) {
   EXPECT_EQ(t.cell(49, 29), "w2958");
   t.resize(100, 100);
   EXPECT_EQ(t.cell(99, 49), "");
+}
+
+// A cell's text is a view into the table's own store: copying it into
+// other cells, while the store grows and is gathered again under it, must
+// copy the text, not what the view points to afterwards.
+TEST(TableCells, TextCopiedFromAnotherCellOfTheSameTable) {
+  Table t = Table::Design(200, 10, 64, 22);
+  const std::string seed = "начало " + std::string(40, 'x');
+  t.setCell(0, 0, seed);
+  for (int round = 0; round < 3; ++round)  // 6,000 texts added for 2,000 cells
+    for (int i = 1; i < 2000; ++i) t.setCell(i % 200, i / 200, t.cell((i - 1) % 200, (i - 1) / 200));
+  for (int i = 0; i < 2000; i += 3) t.setCell(i % 200, i / 200, t.cell(0, 0).substr(0, 5));
+  for (int i = 0; i < 2000; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(t.cell(i % 200, i / 200), i % 3 == 0 ? seed.substr(0, 5) : seed);
+  }
 }
 
 }  // namespace

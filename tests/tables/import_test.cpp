@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "fixture.h"
+#include "tables/biff_records.h"
+#include "tables/compound_file.h"
+#include "workbook_writer.h"
 
 namespace velmaris {
 
@@ -17,7 +20,7 @@ Rows Cells(const Table& t) {
   Rows rows;
   for (int r = 0; r < t.rowCount(); ++r) {
     rows.emplace_back();
-    for (int c = 0; c < t.colCount(); ++c) rows.back().push_back(t.cell(r, c));
+    for (int c = 0; c < t.colCount(); ++c) rows.back().emplace_back(t.cell(r, c));
   }
   return rows;
 }
@@ -171,6 +174,76 @@ TEST(Import, MemoryAndFileGiveTheSameTable) {
   Table fromMemory = test::DesignTable();
   XLSImportFromMemory(fromMemory, bytes, NumberLocale{});
   EXPECT_EQ(Cells(fromMemory), Cells(Import("cell_kinds.xls")));
+}
+
+// The workbook stream is taken from the file's own bytes when its sectors
+// lie in order (moved down within them), and copied when they do not; both
+// give the stream's bytes. Here the same stream is laid out forwards and
+// backwards, over 40 sectors with a last one cut short.
+TEST(Import, WorkbookStreamFromTheFileBytesWhateverTheSectorOrder) {
+  test::Bytes stream;
+  for (int i = 0; i < 40 * 512 - 100; ++i) stream.push_back(static_cast<char>(i * 7 % 251));
+  const test::Bytes forwards = test::CompoundFile(stream);
+  // The writer puts 1 FAT sector, the directory, then the stream's sectors.
+  constexpr std::size_t kSector = 512, kFirst = 2, kCount = 40;
+  test::Bytes backwards = forwards;
+  auto at = [](std::size_t sector) { return (sector + 1) * kSector; };
+  auto put32 = [&](std::size_t offset, std::uint32_t v) {
+    for (int k = 0; k < 4; ++k) backwards[offset + k] = static_cast<char>(v >> (8 * k));
+  };
+  for (std::size_t k = 0; k < kCount; ++k) {  // logical sector k at physical kFirst + kCount - 1 - k
+    const std::size_t physical = kFirst + kCount - 1 - k;
+    backwards.replace(at(physical), kSector, forwards, at(kFirst + k), kSector);
+    put32(at(0) + 4 * physical, k + 1 < kCount ? static_cast<std::uint32_t>(physical - 1) : 0xFFFFFFFE);
+  }
+  put32(at(1) + 128 + 116, kFirst + kCount - 1);  // the "Workbook" entry's first sector
+
+  const test::Bytes* const files[] = {&forwards, &backwards};
+  for (const test::Bytes* file : files) {
+    SCOPED_TRACE(file == &forwards ? "forwards" : "backwards");
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(file->data()),
+                                              file->size());
+    const std::vector<std::uint8_t> expected(stream.begin(), stream.end());
+    EXPECT_EQ(xls::ReadWorkbookStream(bytes), expected);
+    EXPECT_EQ(xls::ReadWorkbookStream(std::vector<std::uint8_t>(bytes.begin(), bytes.end())),
+              expected);
+  }
+}
+
+// Characters decoded straight to UTF-8 are what decoding the UTF-16 code
+// units gives, wherever CONTINUE boundaries (each with a fresh option byte)
+// fall: surrogate pairs split by one, lone surrogates, a switch between
+// 8- and 16-bit characters.
+TEST(Import, CharactersToUtf8AcrossContinueBoundaries) {
+  using Part = std::vector<std::uint8_t>;
+  struct Case {
+    const char* what;
+    std::size_t cch;
+    bool wide;
+    std::vector<Part> parts;  // the second and later start with the option byte
+    std::string utf8;
+  } cases[] = {
+      {"pair split by a boundary", 2, true, {{0x3D, 0xD8}, {0x01, 0x00, 0xDE}}, "\U0001F600"},
+      {"lone high surrogate at the end", 1, true, {{0x3D, 0xD8}}, "\uFFFD"},
+      {"high surrogate, then 8-bit", 2, true, {{0x3D, 0xD8}, {0x00, 'A'}}, "\uFFFDA"},
+      {"lone low surrogate", 2, true, {{0x00, 0xDC, 'z', 0x00}}, "\uFFFDz"},
+      {"two highs, then a low", 3, true, {{0x3D, 0xD8, 0x3D, 0xD8, 0x00, 0xDE}}, "\uFFFD\U0001F600"},
+      {"8-bit above ASCII", 3, false, {{0xE9, 0xFF, 'x'}}, "éÿx"},
+      {"three-byte character", 2, true, {{0xAC, 0x20}, {0x01, 0x0F, 0x27}}, "€✏"},
+      {"8-bit, then 16-bit", 3, false, {{'a', 'b'}, {0x01, 0x3F, 0x04}}, "abп"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::span<const std::uint8_t>> spans(c.parts.begin(), c.parts.end());
+    xls::ContinuedCursor direct(spans), byUnits(spans);
+    std::string utf8 = "kept:";
+    direct.utf8(c.cch, c.wide, utf8);
+    std::u16string units;
+    byUnits.chars(c.cch, c.wide, units);
+    EXPECT_EQ(utf8, "kept:" + c.utf8);
+    EXPECT_EQ(utf8, "kept:" + xls::Utf16ToUtf8(units));
+    EXPECT_EQ(direct.remaining(), byUnits.remaining());
+  }
 }
 
 }  // namespace

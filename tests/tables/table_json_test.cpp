@@ -27,6 +27,13 @@ TEST(TableJson, StreamedAsTheWholeDocument) {
       "plain", "кирилица ³", "quote \" and \\ backslash", "line\r\nbreak\ttab\b\f",
       std::string("\x01\x1f\x7f", 3), "\xff\xfe not UTF-8", "\xed\xa0\x80 surrogate", "\xc0\xaf overlong",
       "\xf4\x90\x80\x80 beyond U+10FFFF", "cut \xe2\x82", longPlain, longEscaped,
+      // What must be escaped or replaced after whole words of plain ASCII,
+      // and plain texts of exactly one and two words.
+      "12345678", "1234567890abcdef", "1234567\"", "12345678\\", "0123456789abcde\x1f",
+      "ascii run, then \xff", "ascii run, then ъ", "ascii run, then \xd1", "~~~~~~~~\x7f~~~~~~~\x01",
+      // Sequences of three and four bytes at the edges of what is allowed.
+      "€ ✓ 😀 \xf4\x8f\xbf\xbf \xed\x9f\xbf \xee\x80\x80", "\xe0\x80\x80 overlong", "\xf0\x80\x80\x80 overlong",
+      "bad third \xe2\x82\x41", "bad fourth \xf0\x9f\x98\x41", "\xf5\x80\x80\x80 no lead",
   };
   struct Shape {
     int rows, cols;

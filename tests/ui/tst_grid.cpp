@@ -262,7 +262,7 @@ class GridTest : public QObject {
     QTest::keyClick(editor, Qt::Key_Return);
     QTRY_VERIFY(!h.editor());
     QCOMPARE(h.grid->GetCellEx(2, 5), QStringLiteral("3,14"));
-    QCOMPARE(h.grid->table().cell(5, 2), std::string("3,14"));
+    QCOMPARE(std::string(h.grid->table().cell(5, 2)), std::string("3,14"));
     QVERIFY(h.clickRows.isEmpty());
     QCOMPARE(h.grid->GetRowEx(), 5);
   }
@@ -647,7 +647,7 @@ class GridTest : public QObject {
     int row = 0;
     while (row < t.rowCount() && t.cell(row, 2).empty()) ++row;
     QVERIFY(row < t.rowCount());
-    QCOMPARE(h.grid->GetCellEx(2, row), QString::fromStdString(t.cell(row, 2)));
+    QCOMPARE(h.grid->GetCellEx(2, row), QString::fromStdString(std::string(t.cell(row, 2))));
     QVERIFY(h.clickRows.isEmpty());
   }
 };

@@ -792,7 +792,7 @@ class TestStress : public QObject {
     QTest::mouseClick(Control<QCheckBox>(form_.get(), "CheckBox1"), Qt::LeftButton);
     QTest::mouseClick(units_->viewport(), Qt::LeftButton, {}, units_->visualRect(cell).center());
     QCOMPARE(text("out_Edit"), expected(2.5, true));
-    qInfo("unit row %d: factor %s", row, fresh.cell(row, 2).c_str());
+    qInfo("unit row %d: factor %s", row, std::string(fresh.cell(row, 2)).c_str());
 
     QCOMPARE(modals_, modalsBefore);
     QVERIFY2(problems_.isEmpty(), qPrintable(problems_.join('\n')));
