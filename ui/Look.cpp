@@ -16,10 +16,12 @@ namespace {
 
 // Qt's own texts (the edit boxes' context menu, the standard dialogs'
 // buttons) in the window's language whatever the user's locale. Debian ships
-// them in qt6-translations-l10n; without it they stay English.
+// them in qt6-translations-l10n, the Windows program in its resources;
+// without them they stay English.
 void LoadQtTexts(QApplication& app) {
   auto* translator = new QTranslator(&app);
-  if (translator->load(QStringLiteral("qtbase_bg"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+  if (translator->load(QStringLiteral("qtbase_bg"), QStringLiteral(":/translations")) ||
+      translator->load(QStringLiteral("qtbase_bg"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QApplication::installTranslator(translator);
   else
     delete translator;
