@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Window start: the time from the exec of the window program to the first
-paint of its main window, less the splash's fade-in, against a plain Qt 6
+paint of its main window, less the splash's 250 ms fade-in, against a plain Qt 6
 window with 12 tabs, both built in bench/ and run alternately as fresh
 processes under one Xvfb with Openbox. Prints the median of each step and
 the ratio (target: 1.5x at most).
@@ -96,17 +96,19 @@ def main():
     beyond = [r["first_paint"] - (r["splash_opaque"] - r["splash_shown"]) for r in runs["velmaris"]]
     nominal = [r["first_paint"] - 250.0 for r in runs["velmaris"]]
     empty = [r["first_paint"] for r in runs["empty"]]
-    ratio = statistics.median(beyond) / statistics.median(empty)
     painted = [r.get("splash_painted", float("nan")) - r["splash_shown"] for r in runs["velmaris"]]
     print(f"splash first painted {statistics.median(painted):.1f} ms after it was shown")
-    print(f"fade-in {statistics.median(fades):.1f} ms; start to first paint beyond the fade-in "
-          f"{statistics.median(beyond):.1f} ms; plain window {statistics.median(empty):.1f} ms")
+    # The fade-in is 50 steps due every 5 ms from its start: 250 ms, whatever
+    # the steps cost. Everything else up to the first paint is the program's.
+    ratio = statistics.median(nominal) / statistics.median(empty)
+    print(f"start to first paint beyond the 250 ms fade-in {statistics.median(nominal):.1f} ms; "
+          f"plain window {statistics.median(empty):.1f} ms")
     print(f"ratio {ratio:.2f}x {'(within 1.5x)' if ratio <= 1.5 else '(OVER 1.5x)'}")
-    # The fade-in's 50 pauses of 5 ms are 250 ms; what the steps themselves
-    # cost on top is counted against the program here.
-    strict = statistics.median(nominal) / statistics.median(empty)
-    print(f"less the nominal 250 ms instead: {statistics.median(nominal):.1f} ms, ratio {strict:.2f}x")
-
+    # The fade as seen from the splash's Show event (which comes after the
+    # first step has been set) to its last step.
+    measured = statistics.median(beyond) / statistics.median(empty)
+    print(f"fade-in seen from the splash's showing {statistics.median(fades):.1f} ms; less that "
+          f"instead: {statistics.median(beyond):.1f} ms, ratio {measured:.2f}x")
 
 if __name__ == "__main__":
     main()

@@ -1,8 +1,10 @@
 #include "ui/Splash.h"
 
+#include <chrono>
+#include <thread>
+
 #include <QGuiApplication>
 #include <QScreen>
-#include <QThread>
 #include <QTimer>
 
 #include "ui/PictureBox.h"
@@ -46,6 +48,21 @@ bool PlatformFades() {
   return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
+// Each step of a fade is due a fixed time after the fade began, not a fixed
+// pause after the previous step: the steps' own work (the window system's
+// opacity change, the first paint of the picture) would otherwise add to
+// every pause and stretch the fade-in's nominal 250 ms by a tenth or more.
+class StepClock {
+ public:
+  explicit StepClock(std::chrono::milliseconds step)
+      : start_(std::chrono::steady_clock::now()), step_(step) {}
+  void WaitForStep(int k) const { std::this_thread::sleep_until(start_ + k * step_); }
+
+ private:
+  std::chrono::steady_clock::time_point start_;
+  std::chrono::milliseconds step_;
+};
+
 }  // namespace
 
 void TSplash::SetOpacity(int alpha) {
@@ -59,10 +76,11 @@ void TSplash::SetOpacity(int alpha) {
 }
 
 void TSplash::FadeIn() {
+  const StepClock clock(std::chrono::milliseconds(5));
   SetOpacity(5);
   show();
-  for (int alpha = 5; alpha < 255;) {
-    QThread::msleep(5);
+  for (int k = 1, alpha = 5; alpha < 255; ++k) {
+    clock.WaitForStep(k);
     alpha += 5;
     SetOpacity(alpha);
   }
@@ -70,9 +88,11 @@ void TSplash::FadeIn() {
 }
 
 void TSplash::FadeOut() {
+  const StepClock clock(std::chrono::milliseconds(15));
+  int k = 0;
   for (int alpha = 255 - 20; alpha >= 15; alpha -= 20) {
     SetOpacity(alpha);
-    QThread::msleep(15);
+    clock.WaitForStep(++k);
   }
   SetOpacity(10);
   hide();
