@@ -639,6 +639,44 @@ class GridTest : public QObject {
     QTRY_COMPARE(h.grid->QTableView::columnSpan(below, 4), 2);
   }
 
+  // An anchor may reach far past a small table (a damaged or hostile file):
+  // only the part inside the picture's cells is made and kept.
+  void pictureReachingPastTheTableKeepsOnlyWhatShows() {
+    Harness h;
+    QVERIFY(h.ready);
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(red.save(&buffer, "PNG"));
+
+    velmaris::Table t = velmaris::Table::Design(10, 3, 64, 22);
+    velmaris::TablePicture picture;
+    picture.row = 8;
+    picture.col = 1;
+    picture.rows = 60000;
+    picture.cols = 200;
+    picture.width = 20000;  // 1.6 GB stretched whole
+    picture.height = 20000;
+    picture.data.assign(png.begin(), png.end());
+    t.pictures.push_back(picture);
+    t.merged.push_back({8, 1, 60000, 200});  // cut at the table's edge: 2 x 2
+    picture.row = 0;  // a second one whose cell is not merged
+    t.pictures.push_back(picture);
+    h.model()->setTable(t);
+
+    QCOMPARE(h.grid->model()->index(8, 1).data(TableModel::PictureRole).value<QImage>().size(),
+             QSize(128, 44));
+    QCOMPARE(h.grid->model()->index(0, 1).data(TableModel::PictureRole).value<QImage>().size(),
+             QSize(64, 22));
+    const QImage screen = h.grid->viewport()->grab().toImage();
+    const QRect block = h.grid->visualRect(h.grid->model()->index(8, 1));
+    QCOMPARE(block.size(), QSize(127, 43));
+    QCOMPARE(screen.pixelColor(block.bottomRight() - QPoint(1, 1)), QColor(Qt::red));
+    QCOMPARE(screen.pixelColor(h.cellCenter(0, 1)), QColor(Qt::red));
+  }
+
   void loadingASmallerTableKeepsTheCurrentCellInside() {
     Harness h;
     QVERIFY(h.ready);
