@@ -218,7 +218,7 @@ void TableGrid::applyTable() {
 velmaris::MergedBlock TableGrid::blockAt(int row, int col) const {
   const velmaris::Table& table = model_->table();
   const velmaris::MergedBlock* block =
-      row < table.rowCount() && col < table.colCount() ? table.merged.find(row, col) : nullptr;
+      row < table.rowCount() && col < table.colCount() ? model_->blockAt(row, col) : nullptr;
   if (!block) return {row, col, 1, 1};
   return {block->row, block->col, std::min(block->rows, table.rowCount() - block->row),
           std::min(block->cols, table.colCount() - block->col)};
@@ -230,10 +230,12 @@ int TableGrid::columnSpan(int row, int col) const { return blockAt(row, col).col
 
 // Qt asks for spans when it paints, hit-tests or sizes cells in sight, and
 // when it moves the current cell by a key (from the current cell's block)
-// or scrolls to it; nothing else needs them. So the view holds exactly the
-// blocks that meet the visible cells, and the current cell's, and this runs
-// again whenever either can change: a scroll, a resize, new sizes, a load,
-// a new current cell. Its cost is the number of visible cells.
+// or scrolls to it. So the view holds exactly the blocks that meet the
+// visible cells, and the current cell's, and this runs again whenever
+// either can change: a scroll, a resize, new sizes, a load, a new current
+// cell. Its cost is the number of visible cells. (The one thing that sees
+// fewer blocks than before: a range selected by Shift and a key past the
+// view is not widened to take in blocks out of sight. Nothing reads it.)
 void TableGrid::showSpans() {
   const velmaris::Table& table = model_->table();
   std::vector<velmaris::MergedBlock> wanted;
