@@ -88,6 +88,17 @@ velmaris::Table withHeading() {
   return t;
 }
 
+// An 8 x 8 red picture, PNG-encoded.
+QByteArray redPng() {
+  QImage red(8, 8, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  red.save(&buffer, "PNG");
+  return png;
+}
+
 velmaris::Table withTallBlock() {
   // 200 rows x 4 columns: a 1 x 2 block at the left of every row but rows
   // 40 to 79, which one block of 40 rows x 2 columns covers.
@@ -527,12 +538,8 @@ class GridTest : public QObject {
   void picturesAreDrawnOverTheirMergedCells() {
     Harness h;
     QVERIFY(h.ready);
-    QImage red(8, 8, QImage::Format_RGB32);
-    red.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QVERIFY(red.save(&buffer, "PNG"));
+    const QByteArray png = redPng();
+    QVERIFY(!png.isEmpty());
 
     velmaris::Table t = velmaris::Table::Design(10, 3, 64, 22);
     velmaris::TablePicture picture;
@@ -644,12 +651,8 @@ class GridTest : public QObject {
   void pictureReachingPastTheTableKeepsOnlyWhatShows() {
     Harness h;
     QVERIFY(h.ready);
-    QImage red(8, 8, QImage::Format_RGB32);
-    red.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QVERIFY(red.save(&buffer, "PNG"));
+    const QByteArray png = redPng();
+    QVERIFY(!png.isEmpty());
 
     velmaris::Table t = velmaris::Table::Design(10, 3, 64, 22);
     velmaris::TablePicture picture;
