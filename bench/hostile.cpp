@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "workbook_writer.h"
+#include "hostile_workbooks.h"
 
 extern char** environ;
 
@@ -129,30 +129,7 @@ void WriteFiles(const fs::path& dir) {
     WriteFile((dir / file).string(), bytes);
     WriteFile((dir / ("ordinary_" + file)).string(), Ordinary(bytes.size()));
   };
-  write("huge_range.xls", CompoundFile(Workbook({Blank(65535, 255)})));
-  {
-    std::vector<Range> ranges{{65535, 65535, 0, 255}};
-    ranges.insert(ranges.end(), 20000, Range{0, 65535, 0, 255});
-    write("overlapping_merges.xls", CompoundFile(Workbook({MergedCells(ranges) + Blank(65535, 255)})));
-  }
-  {
-    std::vector<Range> ranges;
-    for (int r = 0; r < 1016; ++r)
-      for (int c = 0; c < 256; c += 2) ranges.push_back({r, r, c, c + 1});
-    write("many_merges.xls", CompoundFile(Workbook({MergedCells(ranges) + Blank(1015, 255)})));
-  }
-  {
-    Bytes cells;
-    for (int r = 0; r < 20000; ++r) cells += LabelSst(r, 0, 0);
-    write("long_string.xls", CompoundFile(Workbook({cells}, Sst({std::string(65535, 'x')}))));
-  }
-  {
-    Bytes cells, xfs;
-    for (int r = 0; r < 5000; ++r) cells += Number(r, 0, r + 0.5, 15);
-    for (int i = 0; i < 16; ++i) xfs += Xf(i == 15 ? 164 : 0);
-    write("absurd_format.xls",
-          CompoundFile(Workbook({cells}, Format(164, "0." + std::string(30000, '0')), xfs)));
-  }
+  for (const auto& [file, bytes] : HostileWorkbooks(kBenchSizes)) write(file, bytes);
   // Not workbooks: against the smallest ordinary workbook.
   mkfifo((dir / "fifo.xls").c_str(), 0600);
   fs::create_symlink("/dev/zero", dir / "zero.xls");

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
+#include <set>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "tables/import.h"
 
@@ -61,11 +63,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               p.height > 0 && !p.data.empty(),
           "picture anchored inside the table");
   // Only the stored cells: an empty cell of a vast used range costs nothing.
+  // A text shared by many cells is one text, checked once (a long string in
+  // thousands of cells would otherwise cost the check, not the import, its
+  // length times the cells).
+  std::set<std::pair<const char*, std::size_t>> checked;
   for (std::size_t i = 0; i < table.storedCells(); ++i) {
     const auto cell = table.storedCell(i);
     Check(cell.row >= 0 && cell.col >= 0 && cell.row < rows && cell.col < cols,
           "stored cell inside the table");
-    Check(!cell.text.empty() && ValidUtf8(cell.text), "stored text is UTF-8, not empty");
+    Check(!cell.text.empty(), "stored text not empty");
+    if (checked.emplace(cell.text.data(), cell.text.size()).second) Check(ValidUtf8(cell.text), "stored text is UTF-8");
     Check(table.cell(cell.row, cell.col).data() == cell.text.data(), "stored cell found where it is");
   }
   return 0;

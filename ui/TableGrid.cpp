@@ -201,17 +201,11 @@ void TableGrid::applyTable() {
   for (int c = 0; c < cols && c < static_cast<int>(table.colWidths.size()); ++c)
     setColumnWidth(c, std::max(table.colWidths[static_cast<std::size_t>(c)], 1));
 
-  // The table's blocks never overlap (its MergedBlocks refuses an
-  // overlapping one, as Qt's spans need), so each is set as it is, cut at
-  // the table's edge.
+  // Spans for the blocks in sight only: Qt's span list costs time in the
+  // number of spans, and a sheet may hold a hundred thousand blocks.
+  spans_.clear();
   clearSpans();
-  for (const auto& block : table.merged) {
-    if (block.row >= rows || block.col >= cols) continue;
-    const int height = std::min(block.rows, rows - block.row);
-    const int width = std::min(block.cols, cols - block.col);
-    if (height == 1 && width == 1) continue;
-    setSpan(block.row, block.col, height, width);
-  }
+  showSpans();
 
   if (rows > 0 && cols > 0) {
     const int row = std::min(model_->currentRow(), rows - 1);
@@ -219,6 +213,81 @@ void TableGrid::applyTable() {
     selectionModel()->setCurrentIndex(model_->index(row, col),
                                       QItemSelectionModel::ClearAndSelect);
   }
+}
+
+velmaris::MergedBlock TableGrid::blockAt(int row, int col) const {
+  const velmaris::Table& table = model_->table();
+  const velmaris::MergedBlock* block =
+      row < table.rowCount() && col < table.colCount() ? model_->blockAt(row, col) : nullptr;
+  if (!block) return {row, col, 1, 1};
+  return {block->row, block->col, std::min(block->rows, table.rowCount() - block->row),
+          std::min(block->cols, table.colCount() - block->col)};
+}
+
+int TableGrid::rowSpan(int row, int col) const { return blockAt(row, col).rows; }
+
+int TableGrid::columnSpan(int row, int col) const { return blockAt(row, col).cols; }
+
+// Qt asks for spans when it paints, hit-tests or sizes cells in sight, and
+// when it moves the current cell by a key (from the current cell's block)
+// or scrolls to it. So the view holds exactly the blocks that meet the
+// visible cells, and the current cell's, and this runs again whenever
+// either can change: a scroll, a resize, new sizes, a load, a new current
+// cell. Its cost is the number of visible cells. (The one thing that sees
+// fewer blocks than before: a range selected by Shift and a key past the
+// view is not widened to take in blocks out of sight. Nothing reads it.)
+void TableGrid::showSpans() {
+  const velmaris::Table& table = model_->table();
+  std::vector<velmaris::MergedBlock> wanted;
+  if (!table.merged.empty() && table.rowCount() > 0 && table.colCount() > 0) {
+    const QRect area = viewport()->rect();
+    const int top = rowAt(area.top()), left = columnAt(area.left());
+    if (top >= 0 && left >= 0) {
+      int bottom = rowAt(area.bottom()), right = columnAt(area.right());
+      if (bottom < 0) bottom = table.rowCount() - 1;
+      if (right < 0) right = table.colCount() - 1;
+      for (int r = top; r <= bottom; ++r) {
+        for (int c = left; c <= right;) {
+          const velmaris::MergedBlock block = blockAt(r, c);
+          if (block.rows * block.cols > 1) wanted.push_back(block);
+          c = block.col + block.cols;
+        }
+      }
+    }
+    const QModelIndex current = currentIndex();
+    if (current.isValid()) {
+      const velmaris::MergedBlock block = blockAt(current.row(), current.column());
+      if (block.rows * block.cols > 1) wanted.push_back(block);
+    }
+    // A block over several visible rows is met once per row.
+    const auto before = [](const velmaris::MergedBlock& a, const velmaris::MergedBlock& b) {
+      return a.row != b.row ? a.row < b.row : a.col < b.col;
+    };
+    std::sort(wanted.begin(), wanted.end(), before);
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+  }
+  if (wanted == spans_) return;
+  clearSpans();
+  for (const velmaris::MergedBlock& block : wanted)
+    setSpan(block.row, block.col, block.rows, block.cols);
+  spans_ = std::move(wanted);
+}
+
+void TableGrid::scrollContentsBy(int dx, int dy) {
+  QTableView::scrollContentsBy(dx, dy);
+  showSpans();
+}
+
+void TableGrid::updateGeometries() {
+  QTableView::updateGeometries();
+  showSpans();
+}
+
+bool TableGrid::viewportEvent(QEvent* event) {
+  const bool result = QTableView::viewportEvent(event);
+  // The viewport also grows when a scroll bar goes, with the view's size unchanged.
+  if (event->type() == QEvent::Resize) showSpans();
+  return result;
 }
 
 bool TableGrid::event(QEvent* event) {
@@ -328,6 +397,7 @@ void TableGrid::currentChanged(const QModelIndex& current, const QModelIndex& pr
     model_->setCurrentRow(current.row());
     currentCol_ = current.column();
   }
+  showSpans();  // before Qt scrolls to the new current cell, which may lie in a block
   if (restoringCurrent_) {
     // No scrolling back to the anchor while the user drags away from it.
     viewport()->update();

@@ -1,12 +1,40 @@
 #include "ui/TableModel.h"
 
+#include <QPainter>
+#include <algorithm>
+#include <cstdint>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace {
 
 QString FromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Pixel offset of every edge between cells: edges[i] is where cell i starts.
+//   sizes {10, 20}, 2 cells -> {0, 10, 30}
+std::vector<std::int64_t> Edges(const std::vector<int>& sizes, int count, int fallback) {
+  std::vector<std::int64_t> edges(static_cast<std::size_t>(count) + 1, 0);
+  for (int i = 0; i < count; ++i) {
+    const int size = i < static_cast<int>(sizes.size()) ? sizes[static_cast<std::size_t>(i)] : fallback;
+    edges[static_cast<std::size_t>(i) + 1] = edges[static_cast<std::size_t>(i)] + std::max(size, 1);
+  }
+  return edges;
+}
+
+// The image stretched to `size`, of which only the top-left `part` is kept:
+// the rest would fall outside the cells it is drawn in, so it is never
+// made (stretching it all first would cost its whole size in memory).
+QImage StretchedPart(const QImage& image, QSize size, QSize part) {
+  if (part == size) return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  QImage out(part, QImage::Format_ARGB32_Premultiplied);
+  out.fill(Qt::transparent);
+  QPainter painter(&out);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.drawImage(QRect(QPoint(0, 0), size), image);
+  return out;
 }
 
 }  // namespace
@@ -17,6 +45,11 @@ void TableModel::setTable(velmaris::Table table) {
   beginResetModel();
   table_ = std::move(table);
   pictures_.clear();
+  std::vector<std::int64_t> rowEdges, colEdges;
+  if (!table_.pictures.empty()) {
+    rowEdges = Edges(table_.rowHeights, table_.rowCount(), table_.defaultRowHeight);
+    colEdges = Edges(table_.colWidths, table_.colCount(), table_.defaultColWidth);
+  }
   for (const auto& picture : table_.pictures) {
     if (picture.row < 0 || picture.col < 0 || picture.row >= table_.rowCount() ||
         picture.col >= table_.colCount())
@@ -25,10 +58,23 @@ void TableModel::setTable(velmaris::Table table) {
     if (picture.data.empty() ||
         !image.loadFromData(picture.data.data(), static_cast<int>(picture.data.size())))
       continue;
-    // Scaled once here, not on every paint.
-    if (picture.width > 0 && picture.height > 0)
-      image = image.scaled(picture.width, picture.height, Qt::IgnoreAspectRatio,
-                           Qt::SmoothTransformation);
+    // Scaled once here, not on every paint, and only as far as it can show:
+    // a picture is drawn inside its anchor cell's block (or the cell alone),
+    // cut at the table's edge, however far its anchor reaches.
+    if (picture.width > 0 && picture.height > 0) {
+      int lastRow = picture.row, lastCol = picture.col;
+      if (const auto* block = blockAt(picture.row, picture.col);
+          block && block->row == picture.row && block->col == picture.col) {
+        lastRow = std::min(block->row + block->rows, table_.rowCount()) - 1;
+        lastCol = std::min(block->col + block->cols, table_.colCount()) - 1;
+      }
+      const auto span = [](const std::vector<std::int64_t>& edges, int first, int last) {
+        return edges[static_cast<std::size_t>(last) + 1] - edges[static_cast<std::size_t>(first)];
+      };
+      const QSize part(static_cast<int>(std::min<std::int64_t>(picture.width, span(colEdges, picture.col, lastCol))),
+                       static_cast<int>(std::min<std::int64_t>(picture.height, span(rowEdges, picture.row, lastRow))));
+      image = StretchedPart(image, QSize(picture.width, picture.height), part);
+    }
     pictures_.insert(key(picture.row, picture.col), image);
   }
   endResetModel();

@@ -88,6 +88,28 @@ velmaris::Table withHeading() {
   return t;
 }
 
+// An 8 x 8 red picture, PNG-encoded.
+QByteArray redPng() {
+  QImage red(8, 8, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  red.save(&buffer, "PNG");
+  return png;
+}
+
+velmaris::Table withTallBlock() {
+  // 200 rows x 4 columns: a 1 x 2 block at the left of every row but rows
+  // 40 to 79, which one block of 40 rows x 2 columns covers.
+  velmaris::Table t = velmaris::Table::Design(200, 4, 64, 22);
+  for (int r = 0; r < 200; ++r)
+    if (r < 40 || r >= 80) t.merged.push_back({r, 0, 1, 2});
+  t.merged.push_back({40, 0, 40, 2});
+  t.setCell(40, 0, "висок блок");
+  return t;
+}
+
 }  // namespace
 
 class GridTest : public QObject {
@@ -516,12 +538,8 @@ class GridTest : public QObject {
   void picturesAreDrawnOverTheirMergedCells() {
     Harness h;
     QVERIFY(h.ready);
-    QImage red(8, 8, QImage::Format_RGB32);
-    red.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QVERIFY(red.save(&buffer, "PNG"));
+    const QByteArray png = redPng();
+    QVERIFY(!png.isEmpty());
 
     velmaris::Table t = velmaris::Table::Design(10, 3, 64, 22);
     velmaris::TablePicture picture;
@@ -550,6 +568,116 @@ class GridTest : public QObject {
     const QImage screen = h.grid->viewport()->grab().toImage();
     QCOMPARE(screen.pixelColor(span.topLeft() + QPoint(90, 25)), QColor(Qt::red));
     QVERIFY(screen.pixelColor(span.topLeft() + QPoint(110, 25)) != QColor(Qt::red));
+  }
+
+  // Only the blocks in sight are Qt's spans; a block that starts above the
+  // view and reaches into it is one of them, whole: a press on any part of
+  // it gives its top-left cell, and a second press edits that cell.
+  void blockStartingAboveTheViewIsHitWhole() {
+    Harness h;
+    QVERIFY(h.ready);
+    h.model()->setTable(withTallBlock());
+    h.grid->scrollTo(h.grid->model()->index(60, 3), QAbstractItemView::PositionAtTop);
+    QVERIFY(h.grid->rowViewportPosition(40) < 0);
+    QCOMPARE(h.grid->QTableView::rowSpan(40, 0), 40);
+    QCOMPARE(h.grid->QTableView::columnSpan(40, 0), 2);
+    const QPoint lowerRight(h.grid->columnViewportPosition(1) + 40,
+                            h.grid->rowViewportPosition(70) + 10);
+    QCOMPARE(h.grid->indexAt(lowerRight), h.grid->model()->index(40, 0));
+    QTest::mouseClick(h.grid->viewport(), Qt::LeftButton, {}, lowerRight);
+    QCOMPARE(h.clickRows, QList<int>({40}));
+    QCOMPARE(h.grid->currentIndex(), h.grid->model()->index(40, 0));
+    QVERIFY(!h.editor());
+    h.press(70, 1);  // within the same block: the current cell again
+    QVERIFY(h.editor());
+    QCOMPARE(h.editor()->text(), QStringLiteral("висок блок"));
+    QCOMPARE(h.clickRows, QList<int>({40, 40}));
+  }
+
+  // Keys move from the current cell's block even when it is out of sight,
+  // and into a block that was out of sight before the move.
+  void keysMoveIntoAndAcrossBlocksOutOfSight() {
+    Harness h;
+    QVERIFY(h.ready);
+    h.model()->setTable(withTallBlock());
+    h.grid->setCurrentIndex(h.grid->model()->index(39, 1));
+    h.grid->scrollToTop();
+    QVERIFY(h.grid->rowViewportPosition(40) >= h.grid->viewport()->height());
+    QTest::keyClick(h.grid, Qt::Key_Down);  // into the tall block, below the view
+    QCOMPARE(h.clickRows, QList<int>({40}));
+    QCOMPARE(h.grid->currentIndex(), h.grid->model()->index(40, 1));
+    QCOMPARE(h.grid->visualRect(h.grid->currentIndex()).height(), 40 * 22 - 1);  // less the grid line
+    h.grid->scrollToTop();  // the current block out of sight
+    QTest::keyClick(h.grid, Qt::Key_Down);  // past the whole block
+    QCOMPARE(h.clickRows, QList<int>({40, 80}));
+    QCOMPARE(h.grid->currentIndex(), h.grid->model()->index(80, 1));
+    QCOMPARE(h.grid->GetCellEx(0, 80), QString());
+
+    h.grid->setCurrentIndex(h.grid->model()->index(150, 0));
+    h.grid->scrollToTop();
+    h.clickRows.clear();
+    QTest::keyClick(h.grid, Qt::Key_Right);  // across the 1 x 2 block of row 150
+    QCOMPARE(h.grid->currentIndex(), h.grid->model()->index(150, 2));
+    QCOMPARE(h.clickRows, QList<int>({150}));
+  }
+
+  // What a sheet of many blocks costs the view: the grid answers for every
+  // block, Qt holds as spans only those in sight and the current cell's.
+  void onlyBlocksInSightAreSpans() {
+    Harness h;
+    QVERIFY(h.ready);
+    velmaris::Table t = velmaris::Table::Design(5000, 6, 64, 22);
+    for (int r = 0; r < 5000; ++r)
+      for (int c = 0; c < 6; c += 2) t.merged.push_back({r, c, 1, 2});
+    h.model()->setTable(std::move(t));
+    QCOMPARE(h.grid->columnSpan(4000, 2), 2);
+    QCOMPARE(h.grid->columnSpan(4000, 3), 2);
+    QCOMPARE(h.grid->rowSpan(4000, 3), 1);
+    QCOMPARE(h.grid->QTableView::columnSpan(4000, 2), 1);
+    QCOMPARE(h.grid->QTableView::columnSpan(5, 2), 2);
+    h.grid->scrollTo(h.grid->model()->index(4000, 0), QAbstractItemView::PositionAtTop);
+    QCOMPARE(h.grid->QTableView::columnSpan(4000, 2), 2);
+    QCOMPARE(h.grid->QTableView::columnSpan(5, 2), 1);
+    QCOMPARE(h.grid->QTableView::columnSpan(0, 0), 2);  // the current cell's block
+    // A larger view shows more blocks at once.
+    const int below = h.grid->rowAt(h.grid->viewport()->height() - 1) + 3;
+    QCOMPARE(h.grid->QTableView::columnSpan(below, 4), 1);
+    h.dialog.resize(300, 600);
+    QTRY_COMPARE(h.grid->QTableView::columnSpan(below, 4), 2);
+  }
+
+  // An anchor may reach far past a small table (a damaged or hostile file):
+  // only the part inside the picture's cells is made and kept.
+  void pictureReachingPastTheTableKeepsOnlyWhatShows() {
+    Harness h;
+    QVERIFY(h.ready);
+    const QByteArray png = redPng();
+    QVERIFY(!png.isEmpty());
+
+    velmaris::Table t = velmaris::Table::Design(10, 3, 64, 22);
+    velmaris::TablePicture picture;
+    picture.row = 8;
+    picture.col = 1;
+    picture.rows = 60000;
+    picture.cols = 200;
+    picture.width = 20000;  // 1.6 GB stretched whole
+    picture.height = 20000;
+    picture.data.assign(png.begin(), png.end());
+    t.pictures.push_back(picture);
+    t.merged.push_back({8, 1, 60000, 200});  // cut at the table's edge: 2 x 2
+    picture.row = 0;  // a second one whose cell is not merged
+    t.pictures.push_back(picture);
+    h.model()->setTable(t);
+
+    QCOMPARE(h.grid->model()->index(8, 1).data(TableModel::PictureRole).value<QImage>().size(),
+             QSize(128, 44));
+    QCOMPARE(h.grid->model()->index(0, 1).data(TableModel::PictureRole).value<QImage>().size(),
+             QSize(64, 22));
+    const QImage screen = h.grid->viewport()->grab().toImage();
+    const QRect block = h.grid->visualRect(h.grid->model()->index(8, 1));
+    QCOMPARE(block.size(), QSize(127, 43));
+    QCOMPARE(screen.pixelColor(block.bottomRight() - QPoint(1, 1)), QColor(Qt::red));
+    QCOMPARE(screen.pixelColor(h.cellCenter(0, 1)), QColor(Qt::red));
   }
 
   void loadingASmallerTableKeepsTheCurrentCellInside() {
