@@ -18,35 +18,55 @@ namespace velmaris {
 
 namespace {
 
-using Mask = std::vector<std::uint64_t>;
+// Columns as bits: the first 256 (all a worksheet of this format has) in
+// place, any further ones in `more`, so the common case never allocates.
+struct Mask {
+  static constexpr std::size_t kInline = 4;
+  std::uint64_t low[kInline] = {};
+  std::vector<std::uint64_t> more;
+
+  std::uint64_t word(std::size_t i) const {
+    return i < kInline ? low[i] : i - kInline < more.size() ? more[i - kInline] : 0;
+  }
+  std::uint64_t& at(std::size_t i) {
+    if (i < kInline) return low[i];
+    if (more.size() <= i - kInline) more.resize(i - kInline + 1);
+    return more[i - kInline];
+  }
+  std::size_t words() const { return kInline + more.size(); }
+};
 
 Mask ColumnMask(int col, int cols) {
-  Mask m(static_cast<std::size_t>((static_cast<std::int64_t>(col) + cols + 63) / 64));
+  Mask m;
   for (std::int64_t c = col; c < static_cast<std::int64_t>(col) + cols;) {
     const std::size_t word = static_cast<std::size_t>(c / 64);
     const int bit = static_cast<int>(c % 64);
     const int n = static_cast<int>(std::min<std::int64_t>(64 - bit, static_cast<std::int64_t>(col) + cols - c));
-    m[word] |= (n == 64 ? ~std::uint64_t{0} : ((std::uint64_t{1} << n) - 1)) << bit;
+    m.at(word) |= (n == 64 ? ~std::uint64_t{0} : ((std::uint64_t{1} << n) - 1)) << bit;
     c += n;
   }
   return m;
 }
 
 bool Meets(const Mask& a, const Mask& b) {
-  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < Mask::kInline; ++i)
+    if (a.low[i] & b.low[i]) return true;
+  const std::size_t n = std::min(a.more.size(), b.more.size());
   for (std::size_t i = 0; i < n; ++i)
-    if (a[i] & b[i]) return true;
+    if (a.more[i] & b.more[i]) return true;
   return false;
 }
 
-void Add(Mask& into, const Mask& m) {
-  if (into.size() < m.size()) into.resize(m.size());
-  for (std::size_t i = 0; i < m.size(); ++i) into[i] |= m[i];
+inline void Add(Mask& into, const Mask& m) {
+  for (std::size_t i = 0; i < Mask::kInline; ++i) into.low[i] |= m.low[i];
+  if (m.more.empty()) return;
+  if (into.more.size() < m.more.size()) into.more.resize(m.more.size());
+  for (std::size_t i = 0; i < m.more.size(); ++i) into.more[i] |= m.more[i];
 }
 
 bool Has(const Mask& m, int col) {
   const std::size_t word = static_cast<std::size_t>(col / 64);
-  return word < m.size() && (m[word] >> (col % 64) & 1);
+  return word < m.words() && (m.word(word) >> (col % 64) & 1);
 }
 
 }  // namespace
@@ -60,6 +80,20 @@ struct MergedBlocks::Index {
   std::vector<Node> nodes;
   std::int64_t span = 0;  // rows [0, span) under the root (node 0 when there are nodes)
   std::int32_t root = -1;
+
+  // Blocks of a row mostly come left to right: the last one's column is
+  // looked at first, so the common case reads no other block.
+  static void Own(std::vector<std::uint32_t>& own, std::uint32_t id,
+                  const std::vector<MergedBlock>& blocks) {
+    const int col = blocks[id].col;
+    if (own.empty() || blocks[own.back()].col < col) {
+      own.push_back(id);
+      return;
+    }
+    own.insert(std::upper_bound(own.begin(), own.end(), col,
+                                [&](int c, std::uint32_t b) { return c < blocks[b].col; }),
+               id);
+  }
 
   std::int32_t make() {
     nodes.emplace_back();
@@ -99,10 +133,7 @@ struct MergedBlocks::Index {
     if (r0 <= lo && hi <= r1) {
       Node& node = nodes[static_cast<std::size_t>(n)];
       Add(node.full, mask);
-      const int col = blocks[id].col;
-      node.own.insert(std::upper_bound(node.own.begin(), node.own.end(), col,
-                                       [&](int c, std::uint32_t b) { return c < blocks[b].col; }),
-                      id);
+      Own(node.own, id, blocks);
       return;
     }
     const std::int64_t mid = lo + (hi - lo) / 2;
@@ -115,6 +146,44 @@ struct MergedBlocks::Index {
       }
       insert(nodes[static_cast<std::size_t>(n)].child[side], a, b, r0, r1, mask, id, blocks);
     }
+  }
+
+  // The same two for a block of one row, whose nodes are the path from the
+  // root down to the row's leaf: no recursion, no second side to look at.
+  bool overlapsRow(std::int64_t row, const Mask& mask) const {
+    std::int32_t n = row < span ? root : -1;
+    std::int64_t lo = 0, hi = span - 1;
+    while (n >= 0) {
+      const Node& node = nodes[static_cast<std::size_t>(n)];
+      if (Meets(node.full, mask)) return true;
+      if (lo == hi) return Meets(node.any, mask);
+      const std::int64_t mid = lo + (hi - lo) / 2;
+      const int side = row <= mid ? 0 : 1;
+      (side == 0 ? hi : lo) = side == 0 ? mid : mid + 1;
+      n = node.child[side];
+    }
+    return false;
+  }
+
+  void insertRow(std::int64_t row, const Mask& mask, std::uint32_t id,
+                 const std::vector<MergedBlock>& blocks) {
+    std::int32_t n = root;
+    std::int64_t lo = 0, hi = span - 1;
+    while (lo < hi) {
+      Add(nodes[static_cast<std::size_t>(n)].any, mask);
+      const std::int64_t mid = lo + (hi - lo) / 2;
+      const int side = row <= mid ? 0 : 1;
+      (side == 0 ? hi : lo) = side == 0 ? mid : mid + 1;
+      if (nodes[static_cast<std::size_t>(n)].child[side] < 0) {
+        const std::int32_t c = make();  // may move the nodes
+        nodes[static_cast<std::size_t>(n)].child[side] = c;
+      }
+      n = nodes[static_cast<std::size_t>(n)].child[side];
+    }
+    Node& leaf = nodes[static_cast<std::size_t>(n)];
+    Add(leaf.any, mask);
+    Add(leaf.full, mask);
+    Own(leaf.own, id, blocks);
   }
 
   const std::uint32_t* find(std::int64_t row, int col, const std::vector<MergedBlock>& blocks) const {
@@ -168,13 +237,20 @@ bool MergedBlocks::push_back(const MergedBlock& b) {
       std::int64_t{b.row} + b.rows > std::numeric_limits<int>::max() ||
       std::int64_t{b.col} + b.cols > std::numeric_limits<int>::max())
     return false;
-  if (overlaps(b)) return false;
-  if (!index_) index_ = std::make_unique<Index>();
   const std::int64_t last = std::int64_t{b.row} + b.rows - 1;
+  const Mask mask = ColumnMask(b.col, b.cols);
+  const bool oneRow = b.rows == 1;
+  if (index_ && (oneRow ? index_->overlapsRow(b.row, mask)
+                        : index_->overlaps(index_->root, 0, index_->span - 1, b.row, last, mask)))
+    return false;
+  if (!index_) index_ = std::make_unique<Index>();
   index_->reach(last);
   blocks_.push_back(b);
-  index_->insert(index_->root, 0, index_->span - 1, b.row, last, ColumnMask(b.col, b.cols),
-                 static_cast<std::uint32_t>(blocks_.size() - 1), blocks_);
+  const auto id = static_cast<std::uint32_t>(blocks_.size() - 1);
+  if (oneRow)
+    index_->insertRow(b.row, mask, id, blocks_);
+  else
+    index_->insert(index_->root, 0, index_->span - 1, b.row, last, mask, id, blocks_);
   return true;
 }
 

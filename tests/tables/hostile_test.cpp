@@ -124,11 +124,12 @@ TEST_F(Hostile, FormatCodeBeyond255CharactersIsDamage) {
 
 // The block index against a plain scan of every block, on random blocks in
 // a small grid where overlaps are frequent: the same blocks kept, the same
-// block found for every cell.
+// block found for every cell. Half the blocks are one row high (they take a
+// path of their own), and grids reach past the 256 columns held in place.
 TEST(MergedBlocksIndex, AgreesWithAScanOfEveryBlock) {
   std::mt19937 random(20261213);
   for (int round = 0; round < 200; ++round) {
-    const int rows = 1 + static_cast<int>(random() % 70), cols = 1 + static_cast<int>(random() % 140);
+    const int rows = 1 + static_cast<int>(random() % 70), cols = 1 + static_cast<int>(random() % 330);
     MergedBlocks index;
     std::vector<MergedBlock> kept;
     auto inside = [](const MergedBlock& b, int r, int c) {
@@ -136,7 +137,8 @@ TEST(MergedBlocksIndex, AgreesWithAScanOfEveryBlock) {
     };
     for (int i = 0; i < 40; ++i) {
       const MergedBlock b{static_cast<int>(random() % rows), static_cast<int>(random() % cols),
-                          1 + static_cast<int>(random() % 9), 1 + static_cast<int>(random() % 70)};
+                          random() % 2 ? 1 : 1 + static_cast<int>(random() % 9),
+                          1 + static_cast<int>(random() % 70)};
       bool clear = b.rows * b.cols >= 2;
       for (const MergedBlock& k : kept)
         clear = clear && !(b.row < k.row + k.rows && k.row < b.row + b.rows &&
@@ -152,12 +154,16 @@ TEST(MergedBlocksIndex, AgreesWithAScanOfEveryBlock) {
           if (inside(k, r, c)) expected = &k;
         const MergedBlock* found = index.find(r, c);
         ASSERT_EQ(found != nullptr, expected != nullptr) << r << "," << c;
-        if (found) ASSERT_EQ(*found, *expected);
+        if (found) {
+          ASSERT_EQ(*found, *expected);
+        }
       }
     // A copy holds the same blocks and index.
     const MergedBlocks copy = index;
     EXPECT_EQ(copy, kept);
-    if (!kept.empty()) EXPECT_EQ(copy.find(kept.back().row, kept.back().col), &copy[kept.size() - 1]);
+    if (!kept.empty()) {
+      EXPECT_EQ(copy.find(kept.back().row, kept.back().col), &copy[kept.size() - 1]);
+    }
   }
 }
 
