@@ -1,8 +1,11 @@
 #include "support/TextRoom.h"
 
 #include <QAbstractButton>
+#include <QFile>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QRawFont>
 #include <QSet>
 #include <QTabBar>
 #include <QTextLayout>
@@ -23,6 +26,16 @@ qreal LaidOutWidth(const QFont& font, const QString& text, bool designWidths) {
   QTextLine line = layout.createLine();
   layout.endLayout();
   return line.isValid() ? line.naturalTextWidth() : 0;
+}
+
+// Whether `font` draws with the program's own Tahoma, whose glyph widths
+// the layout was made with, and not with a Tahoma of the system's.
+bool IsTheBundledFont(const QFont& font) {
+  QFile file(font.bold() ? QStringLiteral(":/fonts/tahomabd.ttf") : QStringLiteral(":/fonts/tahoma.ttf"));
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const QRawFont bundled(file.readAll(), QFontInfo(font).pixelSize());
+  const QByteArray widths = bundled.fontTable("hmtx");
+  return !widths.isEmpty() && QRawFont::fromFont(font).fontTable("hmtx") == widths;
 }
 
 }  // namespace
@@ -49,6 +62,8 @@ QStringList TextsOutOfTheirRoom(QWidget* window) {
                    .arg(text, widget->objectName())
                    .arg(width)
                    .arg(design);
+    if (!IsTheBundledFont(font))
+      lines << QStringLiteral("%1 at %2 px: not the program's own font").arg(font.family()).arg(QFontInfo(font).pixelSize());
     if (font.pixelSize() == 11 && (metrics.ascent() != 9 || metrics.descent() != 2))
       lines << QStringLiteral("%1 at 11 px: %2 px above the baseline and %3 below, where the layout has 9 and 2")
                    .arg(font.family())

@@ -15,8 +15,9 @@ namespace velmaris::testing {
 
 // Every caption of `window` (labels, buttons, tabs) whose laid-out width is
 // not the design width of its text in its widget's font, and every font of
-// theirs whose line is not the one above, one description each; empty when
-// all take their room.
+// theirs that is not the program's own Tahoma (a system's Tahoma of the same
+// name has other widths) or whose line is not the one above, one
+// description each; empty when all take their room.
 QStringList TextsOutOfTheirRoom(QWidget* window);
 
 }  // namespace velmaris::testing
