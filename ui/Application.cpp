@@ -17,9 +17,15 @@ char32_t FirstCodePoint(const QString& text, char32_t fallback) {
   return codePoints.isEmpty() ? fallback : codePoints.front();
 }
 
+// What must be settled before the application object is made.
+int& BeforeTheApplication(int& argc, char** argv) {
+  velmaris::ui::platform::ChooseTextEngine(argc, argv);
+  return argc;
+}
+
 }  // namespace
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+TApplication::TApplication(int& argc, char** argv) : QApplication(BeforeTheApplication(argc, argv), argv) {
   const QString path = applicationFilePath();
   title_ = velmaris::ui::ApplicationTitle(path);
   exeName_ = QFileInfo(path).fileName();

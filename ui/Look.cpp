@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QPalette>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTranslator>
@@ -25,6 +27,19 @@ void LoadQtTexts(QApplication& app) {
     QApplication::installTranslator(translator);
   else
     delete translator;
+}
+
+// Every glyph of the program's text advances by its design width, never by
+// a width a hinter has rounded to whole pixels, so a caption takes the same
+// room wherever the program runs. Qt's FreeType engine does so with light
+// (vertical only) hinting or none; Linux's fontconfig default gives the same
+// (light, none on a scaled screen). Left to their defaults, Qt's engines on
+// Windows fit every advance to whole pixels at 11 pixels: captions 6 to 10 %
+// wider, a tab strip of four rows where the window has room for three.
+QFont::HintingPreference TextHinting() {
+  for (const QScreen* screen : QGuiApplication::screens())
+    if (screen->devicePixelRatio() != 1.0) return QFont::PreferNoHinting;
+  return QFont::PreferVerticalHinting;
 }
 
 }  // namespace
@@ -78,6 +93,7 @@ void UseProgramLook(QApplication& app) {
   QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/tahomabd.ttf"));
   QFont font(QStringLiteral("Tahoma"));
   font.setPixelSize(11);
+  font.setHintingPreference(TextHinting());
   QApplication::setFont(font);
   // Every role set: a palette with only some roles set is completed from the
   // desktop's, and a dark desktop would give light text on light grey.

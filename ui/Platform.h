@@ -55,4 +55,16 @@ std::optional<bool> AskSystemExitQuestion(QWidget* owner);
 // Whether the calls above act here: Windows with Qt's "windows" plug-in.
 bool NativeWindows();
 
+// Called with the program's arguments before its application object is made.
+// Windows: asks Qt's "windows" plug-in for its FreeType text engine
+// ("windows:fontengine=freetype", in the -platform argument or else in
+// QT_QPA_PLATFORM), the engine Qt uses on Linux and on its offscreen
+// platform, so the program's text is measured and laid out there as it is
+// elsewhere. The system's own engines measure the bundled font otherwise
+// (GDI fits each advance to whole pixels; DirectWrite takes the line height
+// from other tables of the font: a 10-pixel line where FreeType has 11).
+// Another platform, or a font engine named by the user, is kept. Elsewhere
+// nothing.
+void ChooseTextEngine(int argc, char** argv);
+
 }  // namespace velmaris::ui::platform

@@ -11,6 +11,7 @@ bool SetStayOnTop(QWidget*, bool) { return false; }
 bool ShowSystemErrorBox(QWidget*, const QString&, const QString&, bool) { return false; }
 std::optional<bool> AskSystemExitQuestion(QWidget*) { return std::nullopt; }
 bool NativeWindows() { return false; }
+void ChooseTextEngine(int, char**) {}
 
 }  // namespace velmaris::ui::platform
 

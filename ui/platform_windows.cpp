@@ -1,5 +1,6 @@
 // Windows: the regional settings, their change notice, the native topmost
-// state and the system's message boxes, through the Win32 API.
+// state and the system's message boxes, through the Win32 API; and the
+// choice of Qt's text engine.
 #ifdef _WIN32
 
 #include "ui/Platform.h"
@@ -17,7 +18,12 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <list>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -112,9 +118,32 @@ class RestoreFocus {
 
 std::wstring Wide(const QString& text) { return text.toStdWString(); }
 
+// A platform as Qt names it ("name:option:option"), with FreeType named as
+// its font engine where it is the "windows" plug-in and names none.
+std::optional<std::string> WithFreeTypeText(std::string_view platform) {
+  if (platform.substr(0, platform.find(':')) != "windows") return std::nullopt;
+  if (platform.find(":fontengine=") != std::string_view::npos) return std::nullopt;
+  return std::string(platform) + ":fontengine=freetype";
+}
+
 }  // namespace
 
 bool NativeWindows() { return QGuiApplication::platformName() == QLatin1String("windows"); }
+
+void ChooseTextEngine(int argc, char** argv) {
+  // The arguments outlive the application object, and so must what replaces one.
+  static std::list<std::string> replaced;
+  bool named = false;
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::strcmp(argv[i], "-platform") != 0 && std::strcmp(argv[i], "--platform") != 0) continue;
+    named = true;
+    if (auto platform = WithFreeTypeText(argv[++i])) argv[i] = replaced.emplace_back(std::move(*platform)).data();
+  }
+  if (named) return;  // the command line's platform wins over the environment's
+  const char* environment = std::getenv("QT_QPA_PLATFORM");
+  const std::string_view current = environment && *environment ? environment : "windows";
+  if (auto platform = WithFreeTypeText(current)) _putenv_s("QT_QPA_PLATFORM", platform->c_str());
+}
 
 std::optional<NumberLocale> RegionalSeparators() {
   NumberLocale locale;

@@ -6,7 +6,8 @@
 # shortcut that starts there; the installed CLI reads the installed tables
 # with the same bytes as CLI_COMMAND reads the bundled ones; a second install
 # keeps the tables the user has changed; the uninstaller removes the program
-# and its shortcut and leaves the user's tables.
+# and its shortcut and leaves the user's tables. The installed programs are
+# stripped.
 set -euo pipefail
 setup=$1
 source_dir=$2
@@ -28,6 +29,24 @@ wine "$setup" /S
 for f in velmaris.exe velmaris-cli.exe uninstall.exe LICENSE-fonts.txt data/data.xls data/data2.xls; do
   [ -f "$instdir/$f" ] || fail "not installed: $f"
 done
+# The programs come without symbol tables or debug sections.
+python3 - "$instdir/velmaris.exe" "$instdir/velmaris-cli.exe" <<'PY' || fail "an installed program is not stripped"
+import struct, sys
+for name in sys.argv[1:]:
+    image = open(name, "rb").read()
+    header = struct.unpack_from("<I", image, 0x3C)[0] + 4
+    sections, symbols_at, symbols = struct.unpack_from("<2xH4xII", image, header)
+    table = header + 20 + struct.unpack_from("<H", image, header + 16)[0]
+    names = []
+    for i in range(sections):
+        short = image[table + 40 * i:table + 40 * i + 8].rstrip(b"\0").decode()
+        if short.startswith("/"):  # a longer name, in the strings after the symbols
+            at = symbols_at + 18 * symbols + int(short[1:])
+            short = image[at:image.index(b"\0", at)].decode()
+        names.append(short)
+    if symbols or any(n.startswith(".debug") for n in names):
+        sys.exit(f"{name}: {symbols} symbols, sections {names}")
+PY
 cmp "$tables/data.xls" "$source_dir/data/data.xls" || fail "the user's data.xls is not the bundled one"
 cmp "$tables/data2.xls" "$source_dir/data/data2.xls" || fail "the user's data2.xls is not the bundled one"
 [ -f "$shortcut" ] || fail "no Start-menu shortcut"

@@ -30,8 +30,6 @@ class BundledTablesTest : public QObject {
   }
 
   void columnsAndTextsFitTheGrid() {
-    if (velmaris::testing::RunningUnderWine())
-      QSKIP("under Wine the text is laid out wider than on X11 or Windows; checked on X11 (and on a real Windows)");
     QFETCH(QString, grid);
     velmaris::testing::DialogDriver dialogs;
     auto* app = static_cast<TApplication*>(QApplication::instance());

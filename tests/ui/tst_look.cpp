@@ -1,7 +1,7 @@
 // The program looks the same on every desktop: a dark desktop palette in
 // force before the application starts leaves no trace in the windows, and
 // Qt's own texts (an edit box's context menu) are Bulgarian whatever the
-// locale. With VELMARIS_SCREENSHOT_DIR set the window is also saved there as
+// locale; the window's texts take the room its layout was made for. With VELMARIS_SCREENSHOT_DIR set the window is also saved there as
 // it shows on that dark desktop.
 
 #include <QAction>
@@ -15,6 +15,7 @@
 
 #include "support/DialogDriver.h"
 #include "support/TestMain.h"
+#include "support/TextRoom.h"
 #include "support/WindowFixture.h"
 #include "ui/Look.h"
 #include "ui/Main.h"
@@ -105,6 +106,16 @@ class TestLook : public QObject {
       QDir().mkpath(dir);
       QVERIFY(window.save(QDir(dir).filePath(QStringLiteral("main-dark-desktop.png"))));
     }
+    QCOMPARE(dialogs.unexpected(), QStringList());
+  }
+
+  // Every caption of the main window takes the room its pixel layout was
+  // made for (support/TextRoom.h), whatever the platform's font engine.
+  void captionsTakeTheirDesignRoom() {
+    velmaris::testing::DialogDriver dialogs;
+    const auto form = velmaris::testing::OpenMainWindow();
+    const QStringList wrong = velmaris::testing::TextsOutOfTheirRoom(form.get());
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
     QCOMPARE(dialogs.unexpected(), QStringList());
   }
 

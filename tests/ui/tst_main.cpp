@@ -615,8 +615,6 @@ class TestMain : public QObject {
   // Only the tab shown opens into its page: under every other tab of the
   // row next to the page runs the page's edge line.
   void tabStripEdgeOpensOnlyUnderTheTabShown() {
-    if (velmaris::testing::RunningUnderWine())
-      QSKIP("under Wine the frame pixels differ from a native run; checked on X11 (and on a real Windows)");
     auto* strip = Control<WrappingTabBar>(form_.get(), "AdvPageControlTabs");
     QVERIFY(strip);
     for (int shown : {0, 4, 11}) {

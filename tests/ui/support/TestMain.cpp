@@ -1,9 +1,5 @@
 #include "support/TestMain.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 namespace velmaris::testing {
 
 namespace {
@@ -20,14 +16,5 @@ void Quiet(QtMsgType type, const QMessageLogContext& context, const QString& mes
 }  // namespace
 
 void InstallQuietMessageHandler() { previous = qInstallMessageHandler(Quiet); }
-
-bool RunningUnderWine() {
-#ifdef _WIN32
-  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-#else
-  return false;
-#endif
-}
 
 }  // namespace velmaris::testing

@@ -12,10 +12,6 @@ namespace velmaris::testing {
 // opacity: the splash fades on every window made; size hints of dialogs). Call it from
 // initTestCase, after QtTest has installed its own handler, which it chains to.
 void InstallQuietMessageHandler();
-
-// True in a Windows build run by Wine, whose text rendering and widget drawing
-// differ from a real Windows in the pixels some checks measure.
-bool RunningUnderWine();
 }
 
 #define VELMARIS_TEST_MAIN(TestClass)                        \

@@ -3,7 +3,8 @@
 // when the system announces their change; "Отгоре" sets the native topmost
 // state of the same window without moving or activating it; the error
 // dialog, the square root's box and the exit question are the system's own
-// boxes, with the owner, text and modality the program gives them.
+// boxes, with the owner, text and modality the program gives them. The
+// window's texts take the room they take on Linux.
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -18,6 +19,7 @@
 #include <thread>
 
 #include "support/TestMain.h"
+#include "support/TextRoom.h"
 #include "support/WindowFixture.h"
 #include "ui/Dialogs.h"
 #include "ui/Platform.h"
@@ -153,6 +155,15 @@ class TestPlatformWindows : public QObject {
     const std::wstring areaText = area.toStdWString();
     SetDecimal(separator.toStdWString(), area.isEmpty() ? nullptr : areaText.c_str());
     QCOMPARE(QString(QChar(char16_t(App().DecimalSeparator()))), expected);
+  }
+
+  // Left to its defaults, this plug-in measures the bundled font with the
+  // system's engines: GDI fits every advance to whole pixels (captions 6 to
+  // 10 % wider), DirectWrite has lines of 10 pixels where the layout has 11.
+  void captionsTakeTheirDesignRoom() {
+    auto window = OpenMainWindow();
+    const QStringList wrong = velmaris::testing::TextsOutOfTheirRoom(window.get());
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
   }
 
   void stayOnTopInPlace() {
