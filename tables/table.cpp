@@ -286,7 +286,8 @@ void Table::collectTexts() {
   std::vector<TextId> renumber(texts_.size(), kUnused);
   TextStore kept;
   for (Cell& c : cells_) {
-    if (renumber[c.text] == kUnused) renumber[c.text] = kept.push_back(texts_[c.text]);
+    if (renumber[c.text] == kUnused)
+      renumber[c.text] = kept.push_back(texts_[c.text], texts_.plain(c.text));
     c.text = renumber[c.text];
   }
   texts_ = std::move(kept);

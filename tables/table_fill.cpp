@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <unordered_map>
 
 #include "tables/number_formats.h"
@@ -84,14 +83,14 @@ CellValue ValueOf(const SheetCell& c, const Sheet& sheet, const Globals& g) {
 constexpr std::size_t kShortText = 12;  // bytes: a number as most formats write it
 
 // Stores a text in the table with lone LF and lone CR made CR LF (CR LF
-// stays), built in place in the table's store.
+// stays), built in place in the table's store. A plain text (the usual
+// case: a control character is not plain) has no line break and is stored
+// as it is, marked plain.
 Table::TextId AddWithCrLf(Table& t, std::string_view text) {
   std::string& out = t.openText();
-  // Most texts have no line break: found so with two memchr.
-  if (text.empty() || (!std::memchr(text.data(), '\r', text.size()) &&
-                       !std::memchr(text.data(), '\n', text.size()))) {
+  if (IsPlainText(text)) {
     out.append(text.data(), text.size());
-    return t.closeText();
+    return t.closeText(true);
   }
   std::size_t plain = 0;  // start of the run not yet copied
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -103,6 +102,28 @@ Table::TextId AddWithCrLf(Table& t, std::string_view text) {
   }
   out.append(text.data() + plain, text.size() - plain);
   return t.closeText();
+}
+
+// The text of a number stored in place. A text made of digits, signs and
+// separators that are themselves plain is plain; any other goes through
+// the line-break rule (a literal of the format may hold a line break).
+Table::TextId AddNumber(Table& t, const NumberFormat& format, double value,
+                        const NumberLocale& locale, bool date1904, bool plainSeparators) {
+  std::string& out = t.openText();
+  const std::size_t start = out.size();
+  if (format.AppendNumber(value, locale, date1904, out) && plainSeparators)
+    return t.closeText(true);
+  const std::string text = out.substr(start);
+  t.openText().resize(start);
+  return AddWithCrLf(t, text);
+}
+
+// Whether both separators are Unicode scalar values that IsPlainText allows.
+bool PlainSeparators(const NumberLocale& locale) {
+  auto plain = [](char32_t c) {
+    return c >= 0x20 && c != U'"' && c != U'\\' && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
+  };
+  return plain(locale.decimal) && plain(locale.thousands);
 }
 
 // The number format of a cell: its own XF's, else its row's, else its
@@ -244,9 +265,18 @@ void FillTable(Table& t, Sheet sheet, const Globals& g, const NumberLocale& loca
   // space, not memory; growing the store step by step would hold the old
   // and the new store at once.
   t.reserveTexts(sheet.cells.size(), g.sst.chars() + kShortText * sheet.cells.size());
+  const NumberFormat general;
+  const bool plainSeparators = PlainSeparators(locale);
+  const bool anyMerged = !t.merged.empty();
   for (const SheetCell& c : sheet.cells) {
-    if (c.kind == SheetCell::Kind::Blank || merges.hidden(c.row, c.col)) continue;
+    if (c.kind == SheetCell::Kind::Blank || (anyMerged && merges.hidden(c.row, c.col))) continue;
     const NumberFormat* format = formats.format(c);
+    if (c.kind == SheetCell::Kind::Number) {  // straight into the store
+      placements.push_back({c.row, c.col,
+                            AddNumber(t, format ? *format : general, c.number, locale,
+                                      g.date1904, plainSeparators)});
+      continue;
+    }
     if (!format && c.kind == SheetCell::Kind::SharedString) {  // the common case, without copies
       if (sharedText.empty()) sharedText.assign(g.sst.size(), kNotYet);
       Table::TextId& id = sharedText[c.string];

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/numtext.h"
 #include "tables/import.h"
 #include "tables/numfmt_internal.h"
 #include "tables/table.h"
@@ -443,7 +444,8 @@ TEST(NumberFormat, PlainMasksMatchTheGeneralRenderer) {
       "0.00E+00",   "0.0E-0",    "0.000e+000", "#",        "#.##0",     "##0.0000",
       "0,000.0",    "#,#0#",     "#,##0.",     "0.0%",     "0E+0",      "#.0E+00",
       "0.00;(0.00)", "#,##0;-#,##0;\\z", "[>=1000]#,##0;0.000",
-      "0.000000000000000000000000000000"};
+      "0.000000000000000000000000000000", "0.00000000000000000", "0.000000000000000000",
+      "0.0000000000000000000", "0.00000000000000000E+00", "0.000000000000000000E+00"};
   std::vector<double> values = {0,        0.5,      0.125,     2.675,      1234.5,
                                 999.995,  9.995,    99999.5,   0.000123,   1234567.891,
                                 1e15,     123456789012345678.0, 9.99999999999999e20, 1e21,
@@ -452,6 +454,15 @@ TEST(NumberFormat, PlainMasksMatchTheGeneralRenderer) {
   std::uniform_real_distribution<double> mantissa(1, 10);
   std::uniform_int_distribution<int> exponent(-12, 22);
   for (int i = 0; i < 400; ++i) values.push_back(mantissa(rng) * std::pow(10.0, exponent(rng)));
+  // Halfway points of the decimals shown (d.dd5, d.d5, d5, ...) and their
+  // neighbours, where the rounding decides.
+  std::uniform_int_distribution<int> digits(1, 999999), places(-8, 6);
+  for (int i = 0; i < 400; ++i) {
+    const std::string text = std::to_string(digits(rng)) + "5e" + std::to_string(places(rng));
+    double v = 0;
+    std::from_chars(text.data(), text.data() + text.size(), v);
+    values.insert(values.end(), {v, std::nextafter(v, 0.0), std::nextafter(v, 1e300)});
+  }
   for (const NumberLocale& locale : {kPoint, kComma, kCommaNbsp}) {
     for (const std::string& code : codes) {
       const NumberFormat plain(code), general(code + "\"\"");
@@ -461,6 +472,53 @@ TEST(NumberFormat, PlainMasksMatchTheGeneralRenderer) {
           ASSERT_EQ(plain.Format(Number(signedValue), locale, false),
                     general.Format(Number(signedValue), locale, false));
         }
+      }
+    }
+  }
+}
+
+// A number under General is FloatToStr's text, which most cells take from
+// their shortest round-trip form or their integer digits; the values where
+// that shortcut could go wrong (subnormals with fewer bits, halfway points
+// of 15 and 18 digits, 16- and 17-digit forms, integers at 10^15) must
+// still give FloatToStr's text.
+TEST(NumberFormat, GeneralNumbersAreFloatToStr) {
+  std::vector<double> values = {0, -0.0, 1, -1, 0.1, 0.3, 0.1 + 0.2, 1e15, 1e15 - 1, 1e15 + 2,
+                                999999999999999.0, 9007199254740993.0, 43361198157068.25,
+                                7643018.2394131449, 5e-324, 2.2250738585072014e-308,
+                                2.2250738585072009e-308, 1.7976931348623157e308, 1e-5, 0.001,
+                                123456789012345.6, 0.000123456789012345};
+  std::mt19937_64 rng(15);
+  for (int i = 0; i < 20000; ++i) {
+    const std::uint64_t bits = rng();
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    values.push_back(v);
+    const std::uint64_t subnormal = bits >> 12;  // exponent bits zero
+    std::memcpy(&v, &subnormal, sizeof v);
+    values.push_back(v);
+  }
+  std::uniform_int_distribution<std::int64_t> fifteen(100000000000000, 999999999999999);
+  std::uniform_int_distribution<int> power(-40, 40), extra(0, 999);
+  for (int i = 0; i < 20000; ++i) {
+    const std::string half = std::to_string(fifteen(rng)) + "5e" + std::to_string(power(rng));
+    const std::string longer = std::to_string(fifteen(rng)) + std::to_string(extra(rng)) + "e" +
+                               std::to_string(power(rng));
+    for (const std::string& text : {half, longer}) {
+      double v = 0;
+      std::from_chars(text.data(), text.data() + text.size(), v);
+      values.insert(values.end(), {v, std::nextafter(v, 0.0), std::nextafter(v, 1e300)});
+    }
+  }
+  const NumberFormat general, textOnly("@");
+  for (const NumberLocale& locale : {kPoint, kComma, NumberLocale{U'\u00B7', U','},
+                                     NumberLocale{U'\u2396', U','}}) {
+    for (double v : values) {
+      for (double signedValue : {v, -v}) {
+        SCOPED_TRACE("value " + std::to_string(signedValue));
+        const std::string expected = FloatToStr(signedValue, locale.decimal);
+        ASSERT_EQ(general.Format(Number(signedValue), locale, false), expected);
+        ASSERT_EQ(textOnly.Format(Number(signedValue), locale, false), expected);
       }
     }
   }
