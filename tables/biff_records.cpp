@@ -127,6 +127,7 @@ class Utf8Writer {
  public:
   explicit Utf8Writer(std::string& out) : out_(out) {}
   void unit(char16_t u) {
+    special_ |= u < 0x20 || u == u'"' || u == u'\\';
     if (high_ != 0) {
       const char16_t first = high_;
       high_ = 0;
@@ -152,10 +153,13 @@ class Utf8Writer {
     if (high_ != 0) AppendUtf8(out_, high_);
     high_ = 0;
   }
+  // Whether a control character, quote or backslash was written.
+  bool special() const { return special_; }
 
  private:
   std::string& out_;
   char16_t high_ = 0;
+  bool special_ = false;
 };
 
 }  // namespace
@@ -189,10 +193,11 @@ void ContinuedCursor::chars(std::size_t cch, bool wide, std::u16string& out) {
   eachUnit(cch, wide, [&](char16_t u) { out.push_back(u); });
 }
 
-void ContinuedCursor::utf8(std::size_t cch, bool wide, std::string& out) {
+bool ContinuedCursor::utf8(std::size_t cch, bool wide, std::string& out) {
   Utf8Writer writer(out);
   eachUnit(cch, wide, [&](char16_t u) { writer.unit(u); });
   writer.finish();
+  return !writer.special();
 }
 
 std::vector<std::span<const std::uint8_t>> WithContinues(const Record& first, RecordReader& reader) {

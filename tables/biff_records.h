@@ -98,7 +98,10 @@ class ContinuedCursor {
   // The same characters appended to `out` as UTF-8 as they are read, as
   // Utf16ToUtf8 would make of them: a surrogate pair (even one split by a
   // boundary) as one character, a lone surrogate as U+FFFD.
-  void utf8(std::size_t cch, bool wide, std::string& out);
+  // Returns whether the characters hold no control character, quote or
+  // backslash: the text appended is then plain (IsPlainText), as what is
+  // appended is always well-formed UTF-8.
+  bool utf8(std::size_t cch, bool wide, std::string& out);
 
  private:
   std::size_t available() const { return parts_[part_].size() - pos_; }

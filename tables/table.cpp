@@ -249,6 +249,7 @@ void Table::resize(int rows, int cols) {
 
 void Table::placeTexts(std::vector<Placement> cells) {
   // Filtered in place: the list given becomes the table's.
+  const std::size_t given = cells.size();
   std::size_t kept = 0;
   for (const Placement& p : cells)
     if (p.row >= 0 && p.col >= 0 && p.row < rows_ && p.col < cols_ && p.text < texts_.size())
@@ -269,12 +270,19 @@ void Table::placeTexts(std::vector<Placement> cells) {
     cells[out++] = cells[i];
   }
   cells.resize(out);
-  // Given room for cells that were left out (blanks, hidden cells), the
-  // list is made to fit once that room is a quarter of it or more.
-  if (cells.capacity() - cells.size() >= cells.capacity() / 4) cells.shrink_to_fit();
+  // Placements left out (outside, hidden, replaced, empty) held memory: the
+  // list is made to fit once they are a quarter of it or more. Room beyond
+  // the placements given was never written, so costs address space, not
+  // memory, and is kept rather than copying the list.
+  if (given - cells.size() >= given / 4 && given > 0) cells.shrink_to_fit();
   cells_ = std::move(cells);
   collectTexts();
-  texts_.shrink_to_fit();
+}
+
+void Table::placeTexts(std::vector<Placement> placements, TextStore texts) {
+  cells_.clear();
+  texts_ = std::move(texts);
+  placeTexts(std::move(placements));
 }
 
 void Table::collectTexts() {

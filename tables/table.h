@@ -111,7 +111,7 @@ class Table {
   // by placeTexts, which replaces every cell text of the table. A cell
   // outside the table or given the empty text stays empty; where two
   // placements name one cell, the later one wins.
-  TextId addText(std::string_view text) { return texts_.push_back(text); }
+  TextId addText(std::string_view text, bool plain = false) { return texts_.push_back(text, plain); }
   // A text built in place: appended to openText(), then closeText() gives
   // its id. `plain` says the text is known to be one IsPlainText holds for.
   std::string& openText() { return texts_.open(); }
@@ -122,6 +122,9 @@ class Table {
   // Placements in row and column order (the usual case) are taken without
   // a sort and without a second list.
   void placeTexts(std::vector<Placement> placements);
+  // The same with texts made aside: `texts` becomes the table's store (the
+  // ids of the placements are its own), whatever texts were stored before.
+  void placeTexts(std::vector<Placement> placements, TextStore texts);
 
   // The cells with a text, row by row and left to right within a row (the
   // empty cells are not stored): how many, and the i-th of them.

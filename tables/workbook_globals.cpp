@@ -69,6 +69,7 @@ Globals ReadGlobals(std::span<const std::uint8_t> stream) {
           break;
         case rec::kSst:
           g.sst = ReadSst(WithContinues(r, reader));
+          g.sstCount = g.sst.size();
           break;
         case rec::kFormat:
           ReadFormat(r, g);
