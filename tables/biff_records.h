@@ -106,9 +106,10 @@ class ContinuedCursor {
  private:
   std::size_t available() const { return parts_[part_].size() - pos_; }
   void nextPart();
-  // Calls unit(u) for each of cch characters as a UTF-16 code unit.
-  template <typename Unit>
-  void eachUnit(std::size_t cch, bool wide, Unit unit);
+  // Calls run(bytes, n, wide) for each run of the cch characters that lies
+  // within one part: n characters, 8-bit or 16-bit little-endian.
+  template <typename Run>
+  void eachRun(std::size_t cch, bool wide, Run run);
 
   std::vector<std::span<const std::uint8_t>> parts_;
   std::size_t part_ = 0;

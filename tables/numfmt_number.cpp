@@ -245,14 +245,24 @@ std::uint64_t ScaleRounded(std::uint64_t q, int s) {
 // The plain mask's rounding in integers: the value as n / 10^places, n below
 // 10^19, split into the integer digits and exactly `places` fraction digits
 // (the same as RoundPlain gives on the value's digits).
+// Two decimal digits at a time, from the right: the last `len` digits of v.
+void WriteDigits(std::uint64_t v, char* out, int len) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  int i = len;
+  for (; i >= 2; i -= 2, v /= 100) std::memcpy(out + i - 2, kPairs + 2 * (v % 100), 2);
+  if (i == 1) out[0] = static_cast<char>('0' + v % 10);
+}
+
 void SplitFixed(std::uint64_t n, int places, PlainFixed& r) {
-  std::uint64_t whole = n / kPow10u64[places];
-  std::uint64_t fraction = n % kPow10u64[places];
-  for (int i = places; i-- > 0; fraction /= 10) r.fracDigits[i] = static_cast<char>('0' + fraction % 10);
+  const std::uint64_t whole = n / kPow10u64[places];
+  WriteDigits(n % kPow10u64[places], r.fracDigits, places);
   int len = 0;
   while (len < 19 && whole >= kPow10u64[len]) ++len;
   r.intLen = len;
-  for (int i = len; i-- > 0; whole /= 10) r.intDigits[i] = static_cast<char>('0' + whole % 10);
+  WriteDigits(whole, r.intDigits, len);
 }
 
 // UTF-8 of a code point as AppendCodePoint writes it, without a string.
@@ -320,17 +330,22 @@ char* RenderPlain(const PlainMask& m, double magnitude, bool minus, const Number
   char separator[4];
   const std::size_t separatorLen = m.grouping ? PutCodePoint(locale.thousands, separator) : 0;
   const int slots = static_cast<int>(m.intMasks.size());
-  for (int place = std::max(fixed.intLen, slots) - 1; place >= 0; --place) {
-    if (place < fixed.intLen) {
-      *o++ = fixed.intDigits[fixed.intLen - 1 - place];
-    } else if (m.intMasks[static_cast<std::size_t>(slots - 1 - place)] == '0') {
-      *o++ = '0';
-    } else {
-      continue;
-    }
-    if (m.grouping && place > 0 && place % 3 == 0) {
-      std::memcpy(o, separator, separatorLen);
-      o += separatorLen;
+  if (!m.grouping && fixed.intLen >= slots) {  // every digit shown, nothing between
+    std::memcpy(o, fixed.intDigits, static_cast<std::size_t>(fixed.intLen));
+    o += fixed.intLen;
+  } else {
+    for (int place = std::max(fixed.intLen, slots) - 1; place >= 0; --place) {
+      if (place < fixed.intLen) {
+        *o++ = fixed.intDigits[fixed.intLen - 1 - place];
+      } else if (m.intMasks[static_cast<std::size_t>(slots - 1 - place)] == '0') {
+        *o++ = '0';
+      } else {
+        continue;
+      }
+      if (m.grouping && place > 0 && place % 3 == 0) {
+        std::memcpy(o, separator, separatorLen);
+        o += separatorLen;
+      }
     }
   }
   if (m.point) {
