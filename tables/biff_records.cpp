@@ -151,34 +151,10 @@ class Utf8Writer {
   // n characters of a run, 8-bit or 16-bit little-endian; the same as unit()
   // for each, with the common characters gathered and appended in blocks.
   void run(const std::uint8_t* p, std::size_t n, bool wide) {
-    char buf[kBlock + 4];
-    std::size_t k = 0;
-    auto flush = [&] {
-      out_.append(buf, k);
-      k = 0;
-    };
-    for (std::size_t i = 0; i < n; ++i) {
-      const auto u = wide ? static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8))
-                          : static_cast<char16_t>(p[i]);
-      if (high_ != 0 || (u >= 0xD800 && u <= 0xDFFF)) {  // surrogates: one by one
-        flush();
-        unit(u);
-        continue;
-      }
-      if (k >= kBlock) flush();
-      if (u < 0x80) {
-        special_ |= u < 0x20 || u == u'"' || u == u'\\';
-        buf[k++] = static_cast<char>(u);
-      } else if (u < 0x800) {
-        buf[k++] = static_cast<char>(0xC0 | (u >> 6));
-        buf[k++] = static_cast<char>(0x80 | (u & 0x3F));
-      } else {
-        buf[k++] = static_cast<char>(0xE0 | (u >> 12));
-        buf[k++] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        buf[k++] = static_cast<char>(0x80 | (u & 0x3F));
-      }
-    }
-    flush();
+    if (wide)
+      runOf<true>(p, n);
+    else
+      runOf<false>(p, n);
   }
   // Ends the text: a high surrogate still waiting is lone.
   void finish() {
@@ -189,6 +165,39 @@ class Utf8Writer {
   bool special() const { return special_; }
 
  private:
+  template <bool kWide>
+  void runOf(const std::uint8_t* p, std::size_t n) {
+    char buf[kBlock + 4];
+    std::size_t k = 0;
+    unsigned special = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const auto u = kWide ? static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8))
+                           : static_cast<char16_t>(p[i]);
+      if (u < 0x80 && high_ == 0) {
+        special |= static_cast<unsigned>(u < 0x20) | (u == u'"') | (u == u'\\');
+        buf[k++] = static_cast<char>(u);
+      } else if (u < 0x800 && high_ == 0) {
+        buf[k++] = static_cast<char>(0xC0 | (u >> 6));
+        buf[k++] = static_cast<char>(0x80 | (u & 0x3F));
+      } else if (kWide && high_ == 0 && (u < 0xD800 || u > 0xDFFF)) {
+        buf[k++] = static_cast<char>(0xE0 | (u >> 12));
+        buf[k++] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        buf[k++] = static_cast<char>(0x80 | (u & 0x3F));
+      } else {  // surrogates, and whatever follows a high one: one by one
+        out_.append(buf, k);
+        k = 0;
+        unit(u);
+        continue;
+      }
+      if (k >= kBlock) {
+        out_.append(buf, k);
+        k = 0;
+      }
+    }
+    out_.append(buf, k);
+    special_ = special_ || special != 0;
+  }
+
   static constexpr std::size_t kBlock = 256;
   std::string& out_;
   char16_t high_ = 0;
