@@ -13,7 +13,8 @@ constexpr std::size_t kRunSize = 4;
 
 }  // namespace
 
-TextStore ReadSst(std::vector<std::span<const std::uint8_t>> parts) {
+TextStore ReadSst(std::vector<std::span<const std::uint8_t>> parts, std::size_t moreTexts,
+                  std::size_t moreChars) {
   ContinuedCursor in(std::move(parts));
   in.u32();  // references to the table, not needed
   const std::uint32_t count = in.u32();
@@ -24,7 +25,7 @@ TextStore ReadSst(std::vector<std::span<const std::uint8_t>> parts) {
   // never grows step by step, holding the old and the new block and
   // touching both. Room not filled is never touched: address space, not
   // memory; so the store is not made to fit either (that would copy it).
-  strings.reserve(count, 2 * in.remaining());
+  strings.reserve(count + moreTexts, 2 * in.remaining() + moreChars);
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::uint16_t cch = in.u16();
     const std::uint8_t flags = in.u8();

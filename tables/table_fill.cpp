@@ -81,7 +81,6 @@ CellValue ValueOf(const SheetCell& c, const Sheet& sheet, const TextStore& sst) 
   return v;
 }
 
-constexpr std::size_t kShortText = 12;  // bytes: a number as most formats write it
 
 // Stores a text in the table with lone LF and lone CR made CR LF (CR LF
 // stays), built in place in the table's store. A plain text (the usual
@@ -230,7 +229,7 @@ TableFiller::TableFiller(Table& table, Globals& g, const NumberLocale& locale,
   // Room for a short number for every other cell. Room not filled is never
   // touched, so it costs address space, not memory; growing the store step
   // by step would hold the old and the new store at once.
-  texts_.reserve(expectedCells, kShortText * expectedCells);
+  texts_.reserve(expectedCells, kTextRoomPerCell * expectedCells);
 }
 
 Table::TextId TableFiller::text(const SheetCell& c, const NumberFormat* format, const Sheet& sheet) {

@@ -12,6 +12,9 @@
 
 namespace velmaris::xls {
 
+// Bytes of text reserved for a cell: a number as most formats write it.
+constexpr std::size_t kTextRoomPerCell = 12;
+
 // Takes the cells of ReadSheet, then finish() fills `table` (a working
 // copy: nothing of it is kept): cleared cells, the used range as counts,
 // sizes in pixels, merged blocks and picture anchors, cell texts by number

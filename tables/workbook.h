@@ -95,7 +95,10 @@ struct Sheet {
 // "Error reading Excel records. File invalid" unless it starts with a BIFF8
 // workbook BOF, "File is password protected" on FILEPASS, the damaged-record
 // error for a record that does not hold what its id promises.
-Globals ReadGlobals(std::span<const std::uint8_t> stream);
+// The shared strings leave room for `moreTexts` texts of `moreChars` bytes
+// (see ReadSst).
+Globals ReadGlobals(std::span<const std::uint8_t> stream, std::size_t moreTexts = 0,
+                    std::size_t moreChars = 0);
 
 // Takes the cells of a sheet as they are read, in the order of the file,
 // so that they need not be held; `sheet` has what was read so far (the
