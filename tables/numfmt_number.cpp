@@ -2,6 +2,7 @@
 // grouping, scaling and percent, and scientific notation.
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -259,8 +260,9 @@ void WriteDigits(std::uint64_t v, char* out, int len) {
 void SplitFixed(std::uint64_t n, int places, PlainFixed& r) {
   const std::uint64_t whole = n / kPow10u64[places];
   WriteDigits(n % kPow10u64[places], r.fracDigits, places);
-  int len = 0;
-  while (len < 19 && whole >= kPow10u64[len]) ++len;
+  // Digits of `whole` (0 for zero): from its bit length, then one step.
+  int len = (std::bit_width(whole) * 1233) >> 12;  // floor(log10(2^bits)), or one less
+  if (len < 19 && whole >= kPow10u64[len]) ++len;
   r.intLen = len;
   WriteDigits(whole, r.intDigits, len);
 }
