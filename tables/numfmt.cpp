@@ -2,10 +2,7 @@
 
 #include "tables/numfmt.h"
 
-#include <charconv>
 #include <cmath>
-#include <cstring>
-#include <limits>
 
 #include "calc/numtext.h"
 #include "tables/numfmt_internal.h"
@@ -18,97 +15,8 @@ using numfmt::Tok;
 
 const std::string kNotShown(19, '#');
 
-// FloatToStr's text for the numbers most cells hold, written to `out` (at
-// least kGeneralBuffer bytes) without its double rounding: integers below
-// 10^15 as they are, and every normal value whose shortest round-trip form
-// has at most 15 significant digits as that form. That form S lies within
-// half an ulp of the value, and for normal numbers the spacing of 15-digit
-// decimals exceeds 4.5 ulps (10^-15 x 2^52), so rounding the value to 18
-// digits and those to 15, or straight to 15, gives S. (Subnormals have
-// fewer bits, and a shorter S that is not the rounding.) Returns the end,
-// or nullptr where FloatToStr has to decide (more digits, subnormals, a
-// separator outside U+0000-U+07FF, infinities and NaNs).
-constexpr std::size_t kGeneralBuffer = 48;
-char* GeneralNumber(double v, char32_t decimal, char* out) {
-  if (decimal >= 0x800 || !std::isfinite(v)) return nullptr;
-  if (v == 0) {
-    *out = '0';
-    return out + 1;
-  }
-  char* o = out;
-  if (v < 0) *o++ = '-';
-  const double a = std::fabs(v);
-  if (a < 1e15 && a == std::floor(a))
-    return std::to_chars(o, out + kGeneralBuffer, static_cast<std::uint64_t>(a)).ptr;
-  if (a < std::numeric_limits<double>::min()) return nullptr;
-  char text[32];  // d.ddde[+-]xx, shortest
-  const char* end = std::to_chars(text, text + sizeof text, a, std::chars_format::scientific).ptr;
-  char digits[17];
-  int n = 0;
-  const char* p = text;
-  for (; p < end && *p != 'e'; ++p) {
-    if (*p == '.') continue;
-    if (n == 15) return nullptr;
-    digits[n++] = *p;
-  }
-  int exp10 = 0;
-  std::from_chars(p + 1 + (p[1] == '+'), end, exp10);
-  while (n > 1 && digits[n - 1] == '0') --n;
-  const int E = exp10 + 1;  // value = 0.d1..dn x 10^E
-  char sep[2];
-  std::size_t sepLen = 1;
-  if (decimal < 0x80) {
-    sep[0] = static_cast<char>(decimal);
-  } else {
-    sep[0] = static_cast<char>(0xC0 | (decimal >> 6));
-    sep[1] = static_cast<char>(0x80 | (decimal & 0x3F));
-    sepLen = 2;
-  }
-  auto put = [&o](const char* s, std::size_t len) {
-    std::memcpy(o, s, len);
-    o += len;
-  };
-  if (E >= 1 && E <= 15) {
-    if (n <= E) {
-      put(digits, static_cast<std::size_t>(n));
-      std::memset(o, '0', static_cast<std::size_t>(E - n));
-      o += E - n;
-    } else {
-      put(digits, static_cast<std::size_t>(E));
-      put(sep, sepLen);
-      put(digits + E, static_cast<std::size_t>(n - E));
-    }
-  } else if (E <= 0 && E >= -3) {
-    *o++ = '0';
-    put(sep, sepLen);
-    std::memset(o, '0', static_cast<std::size_t>(-E));
-    o += -E;
-    put(digits, static_cast<std::size_t>(n));
-  } else {
-    *o++ = digits[0];
-    if (n > 1) {
-      put(sep, sepLen);
-      put(digits + 1, static_cast<std::size_t>(n - 1));
-    }
-    *o++ = 'E';
-    int shown = E - 1;
-    if (shown < 0) {
-      *o++ = '-';
-      shown = -shown;
-    }
-    o = std::to_chars(o, out + kGeneralBuffer, shown).ptr;
-  }
-  return o;
-}
-
 // A number under General appended to `out`.
-void AppendGeneral(double v, char32_t decimal, std::string& out) {
-  char buffer[kGeneralBuffer];
-  if (const char* end = GeneralNumber(v, decimal, buffer))
-    out.append(buffer, static_cast<std::size_t>(end - buffer));
-  else
-    out += FloatToStr(v, decimal);
-}
+void AppendGeneral(double v, char32_t decimal, std::string& out) { out += FloatToStr(v, decimal); }
 
 bool IsGeneralCode(std::string_view code) {
   while (!code.empty() && code.front() == ' ') code.remove_prefix(1);
