@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "calc/numtext.h"
 #include "calc/powers10.h"
@@ -115,6 +116,40 @@ bool FromWorkingProduct(double magnitude, Digits15& r) {
   return false;
 }
 
+// Fastest, for the numbers most texts hold: integers below 10^15 as they
+// are, and every normal value whose shortest round-trip form has at most 15
+// significant digits as that form. That form S lies within half an ulp of
+// the value, and for normal numbers the spacing of 15-digit decimals
+// exceeds 4.5 ulps (10^-15 x 2^52), so rounding the value to 18 digits and
+// those to 15 gives S. (Subnormals have fewer bits, and a shorter S that is
+// not the rounding.)
+bool FromShortestForm(double magnitude, Digits15& r) {
+  char text[32];
+  const char* end;
+  char* digits = r.d;
+  int n = 0;
+  if (magnitude < 1e15 && magnitude == std::floor(magnitude)) {
+    end = std::to_chars(text, text + sizeof text, static_cast<std::uint64_t>(magnitude)).ptr;
+    n = static_cast<int>(end - text);
+    std::memcpy(digits, text, static_cast<std::size_t>(n));
+    r.E = n;
+  } else {
+    if (magnitude < std::numeric_limits<double>::min()) return false;
+    end = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific).ptr;
+    const char* p = text;  // d.ddde[+-]xx, shortest
+    for (; p < end && *p != 'e'; ++p) {
+      if (*p == '.') continue;
+      if (n == kWrittenDigits) return false;
+      digits[n++] = *p;
+    }
+    int exp10 = 0;
+    std::from_chars(p + 1 + (p[1] == '+'), end, exp10);
+    r.E = exp10 + 1;
+  }
+  std::memset(digits + n, '0', static_cast<std::size_t>(kWrittenDigits - n));
+  return true;
+}
+
 }  // namespace
 
 std::string FloatToStr(double value, char32_t decimal) {
@@ -124,7 +159,8 @@ std::string FloatToStr(double value, char32_t decimal) {
 
   const double magnitude = std::fabs(value);
   Digits15 found;
-  if (!FromWorkingProduct(magnitude, found)) found = FromExactDigits(magnitude);
+  if (!FromShortestForm(magnitude, found) && !FromWorkingProduct(magnitude, found))
+    found = FromExactDigits(magnitude);
   const char* const digits = found.d;
   const int E = found.E;
   int n = kWrittenDigits;

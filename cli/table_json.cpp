@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace velmaris::cli {
 namespace {
@@ -41,92 +41,59 @@ bool IsUtf8(std::string_view s) {
   return true;
 }
 
-// Whether a text is written as it is between the quotes: UTF-8 without
-// quotes, backslashes or control characters.
-bool IsPlain(std::string_view s) {
-  // One pass: eight bytes at a time while none is above ASCII, below a
-  // space, a quote or a backslash; then byte by byte, each sequence above
-  // ASCII checked as UTF-8 where it stands (its second byte's range rules
-  // out overlong forms, surrogates and code points above U+10FFFF).
-  constexpr std::uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
-  auto below = [](std::uint64_t w, std::uint8_t v) { return (w - kOnes * v) & ~w & kHigh; };
-  auto has = [&](std::uint64_t w, std::uint8_t v) { return below(w ^ (kOnes * v), 1); };
-  const std::size_t n = s.size();
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, s.data() + i, 8);
-    if ((w & kHigh) || below(w, 0x20) || has(w, '"') || has(w, '\\')) break;
-  }
-  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-  while (i < n) {
-    const unsigned c = p[i];
-    if (c < 0x80) {
-      if (c < 0x20 || c == '"' || c == '\\') return false;
-      ++i;
-      continue;
-    }
-    std::size_t len;
-    unsigned lo = 0x80, hi = 0xBF;  // the second byte's range
-    if (c >= 0xC2 && c <= 0xDF) {
-      len = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      len = 3;
-      if (c == 0xE0) lo = 0xA0;       // not overlong
-      else if (c == 0xED) hi = 0x9F;  // not a surrogate
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      len = 4;
-      if (c == 0xF0) lo = 0x90;       // not overlong
-      else if (c == 0xF4) hi = 0x8F;  // not above U+10FFFF
-    } else {
-      return false;  // a continuation byte, an overlong two-byte lead, or no lead at all
-    }
-    if (n - i < len || p[i + 1] < lo || p[i + 1] > hi) return false;
-    for (std::size_t k = 2; k < len; ++k)
-      if ((p[i + k] & 0xC0) != 0x80) return false;
-    i += len;
-  }
-  return true;
-}
-
 // Output gathered in one buffer and handed to the stream in large blocks,
 // so that a table of many small texts does not cost a stream call per byte.
 class Sink {
  public:
-  explicit Sink(std::ostream& out) : out_(out) { buf_.reserve(kBlock + kBlock / 4); }
+  explicit Sink(std::ostream& out) : out_(out) {}
   ~Sink() { flush(); }
   Sink(const Sink&) = delete;
   Sink& operator=(const Sink&) = delete;
 
   void put(char c) {
-    buf_.push_back(c);
-    if (buf_.size() >= kBlock) flush();
+    if (end_ == kBlock) flush();
+    buf_[end_++] = c;
   }
   void write(const char* data, std::size_t n) {
-    if (buf_.size() + n > kBlock) {
+    if (n > kBlock - end_) {
       flush();
       if (n >= kBlock) {
         out_.write(data, static_cast<std::streamsize>(n));
         return;
       }
     }
-    buf_.append(data, n);
+    std::memcpy(buf_ + end_, data, n);
+    end_ += n;
   }
   void write(std::string_view s) { write(s.data(), s.size()); }
+  // A text between quotes, in one step.
+  void quoted(std::string_view s) {
+    if (s.size() + 2 > kBlock - end_) {
+      put('"');
+      write(s);
+      put('"');
+      return;
+    }
+    buf_[end_] = '"';
+    std::memcpy(buf_ + end_ + 1, s.data(), s.size());
+    end_ += s.size() + 2;
+    buf_[end_ - 1] = '"';
+  }
   void integer(long long v) {
     char digits[24];
     const auto r = std::to_chars(digits, digits + sizeof digits, v);
     write(digits, static_cast<std::size_t>(r.ptr - digits));
   }
   void flush() {
-    if (!buf_.empty()) out_.write(buf_.data(), static_cast<std::streamsize>(buf_.size()));
-    buf_.clear();
+    if (end_ > 0) out_.write(buf_, static_cast<std::streamsize>(end_));
+    end_ = 0;
   }
 
  private:
   static constexpr std::size_t kBlock = 64 * 1024;
   std::ostream& out_;
-  std::string buf_;
+  char buf_[kBlock];
+  std::size_t end_ = 0;
 };
 
 // A JSON string as nlohmann::json writes it without ensure_ascii: the two
@@ -209,27 +176,21 @@ void WriteTableJson(std::ostream& stream, const Table& t) {
     const std::size_t start = from == 0 ? 0 : 2 + 3 * (from - 1);  // the ',' before cell `from`
     out.write(empties.data() + start, 2 + 3 * (to - 1) - start);
   };
-  auto writeQuoted = [&](std::string_view text) {
-    out.put('"');
-    out.write(text);
-    out.put('"');
-  };
-  // Long texts shared by many cells are checked for UTF-8 and escapes once.
-  std::unordered_map<const char*, bool> plainLong;
-  auto writeText = [&](std::string_view text) {
-    constexpr std::size_t kLong = 64;
-    bool plain;
-    if (text.size() < kLong) {
-      plain = IsPlain(text);
-    } else {
-      auto [it, fresh] = plainLong.try_emplace(text.data(), false);
-      if (fresh) it->second = IsPlain(text);
-      plain = it->second;
+  // Texts not known to be plain are checked once each, however many cells
+  // show them.
+  enum : std::uint8_t { kUnchecked, kPlain, kEscaped };
+  std::vector<std::uint8_t> checked;
+  auto writeText = [&](const Table::StoredCell& cell) {
+    if (!cell.plain) {
+      if (checked.empty()) checked.assign(t.textIds(), kUnchecked);
+      std::uint8_t& state = checked[cell.id];
+      if (state == kUnchecked) state = IsPlainText(cell.text) ? kPlain : kEscaped;
+      if (state == kEscaped) {
+        WriteString(out, cell.text);
+        return;
+      }
     }
-    if (plain)
-      writeQuoted(text);
-    else
-      WriteString(out, text);
+    out.quoted(cell.text);
   };
 
   out.write("{\"cells\":[");
@@ -245,7 +206,7 @@ void WriteTableJson(std::ostream& stream, const Table& t) {
       const auto c = static_cast<std::size_t>(cell.col);
       writeEmpty(col, c);
       if (c > 0) out.put(',');
-      writeText(cell.text);
+      writeText(cell);
       col = c + 1;
     }
     writeEmpty(col, cols);

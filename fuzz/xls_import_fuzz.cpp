@@ -72,7 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(cell.row >= 0 && cell.col >= 0 && cell.row < rows && cell.col < cols,
           "stored cell inside the table");
     Check(!cell.text.empty(), "stored text not empty");
-    if (checked.emplace(cell.text.data(), cell.text.size()).second) Check(ValidUtf8(cell.text), "stored text is UTF-8");
+    if (checked.emplace(cell.text.data(), cell.text.size()).second) {
+      Check(ValidUtf8(cell.text), "stored text is UTF-8");
+      Check(!cell.plain || velmaris::IsPlainText(cell.text), "a text marked plain is plain");
+    }
     Check(table.cell(cell.row, cell.col).data() == cell.text.data(), "stored cell found where it is");
   }
   return 0;

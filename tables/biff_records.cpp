@@ -127,6 +127,7 @@ class Utf8Writer {
  public:
   explicit Utf8Writer(std::string& out) : out_(out) {}
   void unit(char16_t u) {
+    special_ |= u < 0x20 || u == u'"' || u == u'\\';
     if (high_ != 0) {
       const char16_t first = high_;
       high_ = 0;
@@ -147,21 +148,66 @@ class Utf8Writer {
       AppendUtf8(out_, u);  // a lone low surrogate becomes U+FFFD
     }
   }
+  // n characters of a run, 8-bit or 16-bit little-endian; the same as unit()
+  // for each, with the common characters gathered and appended in blocks.
+  void run(const std::uint8_t* p, std::size_t n, bool wide) {
+    if (wide)
+      runOf<true>(p, n);
+    else
+      runOf<false>(p, n);
+  }
   // Ends the text: a high surrogate still waiting is lone.
   void finish() {
     if (high_ != 0) AppendUtf8(out_, high_);
     high_ = 0;
   }
+  // Whether a control character, quote or backslash was written.
+  bool special() const { return special_; }
 
  private:
+  template <bool kWide>
+  void runOf(const std::uint8_t* p, std::size_t n) {
+    char buf[kBlock + 4];
+    std::size_t k = 0;
+    unsigned special = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const auto u = kWide ? static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8))
+                           : static_cast<char16_t>(p[i]);
+      if (u < 0x80 && high_ == 0) {
+        special |= static_cast<unsigned>(u < 0x20) | (u == u'"') | (u == u'\\');
+        buf[k++] = static_cast<char>(u);
+      } else if (u < 0x800 && high_ == 0) {
+        buf[k++] = static_cast<char>(0xC0 | (u >> 6));
+        buf[k++] = static_cast<char>(0x80 | (u & 0x3F));
+      } else if (kWide && high_ == 0 && (u < 0xD800 || u > 0xDFFF)) {
+        buf[k++] = static_cast<char>(0xE0 | (u >> 12));
+        buf[k++] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        buf[k++] = static_cast<char>(0x80 | (u & 0x3F));
+      } else {  // surrogates, and whatever follows a high one: one by one
+        out_.append(buf, k);
+        k = 0;
+        unit(u);
+        continue;
+      }
+      if (k >= kBlock) {
+        out_.append(buf, k);
+        k = 0;
+      }
+    }
+    out_.append(buf, k);
+    special_ = special_ || special != 0;
+  }
+
+  static constexpr std::size_t kBlock = 256;
   std::string& out_;
   char16_t high_ = 0;
+  bool special_ = false;
 };
 
 }  // namespace
 
-template <typename Unit>
-void ContinuedCursor::eachUnit(std::size_t cch, bool wide, Unit unit) {
+template <typename Run>
+void ContinuedCursor::eachRun(std::size_t cch, bool wide, Run run) {
   // Each character takes at least one byte.
   if (cch > remaining()) throw ShortData{};
   while (cch > 0) {
@@ -173,12 +219,7 @@ void ContinuedCursor::eachUnit(std::size_t cch, bool wide, Unit unit) {
     const std::size_t width = wide ? 2 : 1;
     const std::size_t n = std::min(cch, available() / width);
     if (n == 0) throw ShortData{};  // half a character before the boundary
-    const std::uint8_t* p = parts_[part_].data() + pos_;
-    if (wide) {
-      for (std::size_t i = 0; i < n; ++i) unit(static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8)));
-    } else {
-      for (std::size_t i = 0; i < n; ++i) unit(static_cast<char16_t>(p[i]));
-    }
+    run(parts_[part_].data() + pos_, n, wide);
     pos_ += n * width;
     cch -= n;
   }
@@ -186,13 +227,17 @@ void ContinuedCursor::eachUnit(std::size_t cch, bool wide, Unit unit) {
 
 void ContinuedCursor::chars(std::size_t cch, bool wide, std::u16string& out) {
   if (cch <= remaining()) out.reserve(out.size() + cch);
-  eachUnit(cch, wide, [&](char16_t u) { out.push_back(u); });
+  eachRun(cch, wide, [&](const std::uint8_t* p, std::size_t n, bool w) {
+    for (std::size_t i = 0; i < n; ++i)
+      out.push_back(w ? static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8)) : char16_t{p[i]});
+  });
 }
 
-void ContinuedCursor::utf8(std::size_t cch, bool wide, std::string& out) {
+bool ContinuedCursor::utf8(std::size_t cch, bool wide, std::string& out) {
   Utf8Writer writer(out);
-  eachUnit(cch, wide, [&](char16_t u) { writer.unit(u); });
+  eachRun(cch, wide, [&](const std::uint8_t* p, std::size_t n, bool w) { writer.run(p, n, w); });
   writer.finish();
+  return !writer.special();
 }
 
 std::vector<std::span<const std::uint8_t>> WithContinues(const Record& first, RecordReader& reader) {

@@ -98,14 +98,18 @@ class ContinuedCursor {
   // The same characters appended to `out` as UTF-8 as they are read, as
   // Utf16ToUtf8 would make of them: a surrogate pair (even one split by a
   // boundary) as one character, a lone surrogate as U+FFFD.
-  void utf8(std::size_t cch, bool wide, std::string& out);
+  // Returns whether the characters hold no control character, quote or
+  // backslash: the text appended is then plain (IsPlainText), as what is
+  // appended is always well-formed UTF-8.
+  bool utf8(std::size_t cch, bool wide, std::string& out);
 
  private:
   std::size_t available() const { return parts_[part_].size() - pos_; }
   void nextPart();
-  // Calls unit(u) for each of cch characters as a UTF-16 code unit.
-  template <typename Unit>
-  void eachUnit(std::size_t cch, bool wide, Unit unit);
+  // Calls run(bytes, n, wide) for each run of the cch characters that lies
+  // within one part: n characters, 8-bit or 16-bit little-endian.
+  template <typename Run>
+  void eachRun(std::size_t cch, bool wide, Run run);
 
   std::vector<std::span<const std::uint8_t>> parts_;
   std::size_t part_ = 0;

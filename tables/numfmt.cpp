@@ -15,6 +15,9 @@ using numfmt::Tok;
 
 const std::string kNotShown(19, '#');
 
+// A number under General appended to `out`.
+void AppendGeneral(double v, char32_t decimal, std::string& out) { out += FloatToStr(v, decimal); }
+
 bool IsGeneralCode(std::string_view code) {
   while (!code.empty() && code.front() == ' ') code.remove_prefix(1);
   while (!code.empty() && code.back() == ' ') code.remove_suffix(1);
@@ -68,24 +71,47 @@ Choice Choose(const Section* const* numeric, std::size_t n, double v) {
   return {};
 }
 
-std::string FormatNumber(const numfmt::ParsedFormat& format, double v,
-                         const NumberLocale& locale, bool date1904) {
+// Appends the text of a number; says whether it came from General or a
+// plain mask, so holds only digits, signs, the locale's separators, '%' and
+// an exponent.
+bool AppendNumber(const numfmt::ParsedFormat& format, double v, const NumberLocale& locale,
+                  bool date1904, std::string& out) {
   // A code that is only a text section ("@") shows numbers as General does.
-  if (format.numbersAsGeneral) return FloatToStr(v, locale.decimal);
-  if (!std::isfinite(v)) return kNotShown;
+  if (format.numbersAsGeneral) {
+    AppendGeneral(v, locale.decimal, out);
+    return true;
+  }
+  if (!std::isfinite(v)) {
+    out += kNotShown;
+    return false;
+  }
   const Choice choice = Choose(format.numeric, format.numericCount, v);
-  if (choice.section == nullptr) return kNotShown;
+  if (choice.section == nullptr) {
+    out += kNotShown;
+    return false;
+  }
   if (choice.section->isDate) {
-    if (v < 0) return kNotShown;
-    return numfmt::RenderDate(*choice.section, v, locale, date1904).value_or(kNotShown);
+    out += v < 0 ? kNotShown
+                 : numfmt::RenderDate(*choice.section, v, locale, date1904).value_or(kNotShown);
+    return false;
   }
   if (choice.section->plain) {
     char buffer[numfmt::kPlainBuffer];
     if (const char* end = numfmt::RenderPlain(*choice.section->plain, std::fabs(v), choice.minus,
-                                              locale, buffer))
-      return std::string(static_cast<const char*>(buffer), end);
+                                              locale, buffer)) {
+      out.append(buffer, static_cast<std::size_t>(end - buffer));
+      return true;
+    }
   }
-  return numfmt::RenderNumber(*choice.section, std::fabs(v), choice.minus, locale);
+  out += numfmt::RenderNumber(*choice.section, std::fabs(v), choice.minus, locale);
+  return false;
+}
+
+std::string FormatNumber(const numfmt::ParsedFormat& format, double v,
+                         const NumberLocale& locale, bool date1904) {
+  std::string out;
+  AppendNumber(format, v, locale, date1904, out);
+  return out;
 }
 
 const Section* TextSection(const std::vector<Section>& sections) {
@@ -99,7 +125,11 @@ const Section* TextSection(const std::vector<Section>& sections) {
 std::string FormatGeneral(const CellValue& value, const NumberLocale& locale) {
   switch (value.kind) {
     case CellValue::Kind::Empty: return "";
-    case CellValue::Kind::Number: return FloatToStr(value.number, locale.decimal);
+    case CellValue::Kind::Number: {
+      std::string out;
+      AppendGeneral(value.number, locale.decimal, out);
+      return out;
+    }
     case CellValue::Kind::String: return value.text;
     case CellValue::Kind::Boolean: return value.boolean ? "True" : "False";
     case CellValue::Kind::Error: return value.text;
@@ -128,6 +158,15 @@ std::string NumberFormat::Format(const CellValue& value, const NumberLocale& loc
     case CellValue::Kind::Number: return FormatNumber(*parsed_, value.number, locale, date1904);
   }
   return "";
+}
+
+bool NumberFormat::AppendNumber(double value, const NumberLocale& locale, bool date1904,
+                                std::string& out) const {
+  if (!parsed_) {
+    AppendGeneral(value, locale.decimal, out);
+    return true;
+  }
+  return velmaris::AppendNumber(*parsed_, value, locale, date1904, out);
 }
 
 namespace numfmt {

@@ -47,6 +47,11 @@ class NumberFormat {
 
   bool isGeneral() const { return parsed_ == nullptr; }
   std::string Format(const CellValue& value, const NumberLocale& locale, bool date1904) const;
+  // The text Format gives a number, appended to `out`. True where the text
+  // is made only of digits, signs, the locale's separators, '%' and an
+  // exponent (General and the plain masks): no line break, no literal text.
+  bool AppendNumber(double value, const NumberLocale& locale, bool date1904,
+                    std::string& out) const;
 
  private:
   std::shared_ptr<const numfmt::ParsedFormat> parsed_;

@@ -121,6 +121,10 @@ Decimal Reduce15(double nonNegative);
 // zeros, the count is returned (0 for zero), `exp` as in Decimal.
 int Reduce15(double nonNegative, char (&digits)[16], int& exp);
 
+// The same as an integer q of exactly 15 digits: value = q x 10^(exp - 15),
+// 10^14 <= q < 10^15; 0 for zero.
+std::uint64_t Reduce15(double nonNegative, int& exp);
+
 // Rounded half away from zero to `places` decimals: the integer digits
 // without leading zeros ("" for zero) and exactly `places` fraction digits.
 //   {"2675", 1}, 2 -> {"2", "68"};  {"5", 0}, 0 -> {"1", ""}

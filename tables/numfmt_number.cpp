@@ -2,6 +2,7 @@
 // grouping, scaling and percent, and scientific notation.
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -210,19 +211,110 @@ std::optional<PlainMask> FindPlainMask(const std::vector<Token>& t) {
   return m;
 }
 
+namespace {
+
+constexpr std::uint64_t kPow10u64[20] = {1,
+                                         10,
+                                         100,
+                                         1000,
+                                         10000,
+                                         100000,
+                                         1000000,
+                                         10000000,
+                                         100000000,
+                                         1000000000,
+                                         10000000000,
+                                         100000000000,
+                                         1000000000000,
+                                         10000000000000,
+                                         100000000000000,
+                                         1000000000000000,
+                                         10000000000000000,
+                                         100000000000000000,
+                                         1000000000000000000,
+                                         10000000000000000000u};
+
+// q x 10^s (q < 10^15) rounded half away from zero to an integer, where the
+// result stays below 10^19.
+std::uint64_t ScaleRounded(std::uint64_t q, int s) {
+  if (s >= 0) return q * kPow10u64[s];
+  const int j = -s;
+  if (j > 16) return 0;
+  return (q + kPow10u64[j] / 2) / kPow10u64[j];
+}
+
+// The plain mask's rounding in integers: the value as n / 10^places, n below
+// 10^19, split into the integer digits and exactly `places` fraction digits
+// (the same as RoundPlain gives on the value's digits).
+// Two decimal digits at a time, from the right: the last `len` digits of v.
+void WriteDigits(std::uint64_t v, char* out, int len) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  int i = len;
+  for (; i >= 2; i -= 2, v /= 100) std::memcpy(out + i - 2, kPairs + 2 * (v % 100), 2);
+  if (i == 1) out[0] = static_cast<char>('0' + v % 10);
+}
+
+void SplitFixed(std::uint64_t n, int places, PlainFixed& r) {
+  const std::uint64_t whole = n / kPow10u64[places];
+  WriteDigits(n % kPow10u64[places], r.fracDigits, places);
+  // Digits of `whole` (0 for zero): from its bit length, then one step.
+  int len = (std::bit_width(whole) * 1233) >> 12;  // floor(log10(2^bits)), or one less
+  if (len < 19 && whole >= kPow10u64[len]) ++len;
+  r.intLen = len;
+  WriteDigits(whole, r.intDigits, len);
+}
+
+// UTF-8 of a code point as AppendCodePoint writes it, without a string.
+std::size_t PutCodePoint(char32_t cp, char* out) {
+  if (cp < 0x80) {
+    *out = static_cast<char>(cp);
+    return 1;
+  }
+  if (cp < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (cp >> 6));
+    out[1] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 2;
+  }
+  return EncodeUtf8(cp, out);
+}
+
+}  // namespace
+
 char* RenderPlain(const PlainMask& m, double magnitude, bool minus, const NumberLocale& locale,
                   char* out) {
-  char digits[16];
   int exp = 0;
-  int count = Reduce15(magnitude, digits, exp);
-  if (count > 0 && m.percent) exp += 2;
+  const std::uint64_t q = Reduce15(magnitude, exp);
+  if (q > 0 && m.percent) exp += 2;
   PlainFixed fixed;
   int shown = 0;
+  // Rounding in integers wherever the rounded value times 10^places stays
+  // below 10^19; on the digits otherwise (at most 18 decimals here).
+  constexpr int kIntegerPlaces = 18;
   if (!m.exponent) {
-    if (count > 0 && exp > 20) return nullptr;
-    RoundPlain(digits, count, exp, m.places, fixed);
-  } else if (count > 0) {
+    if (q > 0 && exp > 20) return nullptr;
+    if (m.places <= kIntegerPlaces && exp + m.places <= 18) {
+      SplitFixed(q == 0 ? 0 : ScaleRounded(q, exp - 15 + m.places), m.places, fixed);
+    } else {
+      char digits[16];
+      const int count = Reduce15(magnitude, digits, exp);
+      if (count > 0 && m.percent) exp += 2;
+      RoundPlain(digits, count, exp, m.places, fixed);
+    }
+  } else if (q > 0 && m.places <= kIntegerPlaces - 1) {
     // One integer digit; 9.99 rounding to 10.0 takes one more power of ten.
+    std::uint64_t n = ScaleRounded(q, m.places - 14);
+    shown = exp - 1;
+    if (n >= kPow10u64[m.places + 1]) {
+      n = kPow10u64[m.places];
+      shown = exp;
+    }
+    SplitFixed(n, m.places, fixed);
+  } else if (q > 0) {
+    char digits[16];
+    int count = Reduce15(magnitude, digits, exp);
     for (int pass = 0; pass < 2; ++pass) {
       shown = exp - 1;
       RoundPlain(digits, count, 1, m.places, fixed);
@@ -232,29 +324,34 @@ char* RenderPlain(const PlainMask& m, double magnitude, bool minus, const Number
       exp += 1;
     }
   } else {
-    RoundPlain(digits, 0, 0, m.places, fixed);
+    RoundPlain(nullptr, 0, 0, m.places, fixed);
   }
 
   char* o = out;
   if (minus) *o++ = '-';
   char separator[4];
-  const std::size_t separatorLen = m.grouping ? EncodeUtf8(locale.thousands, separator) : 0;
+  const std::size_t separatorLen = m.grouping ? PutCodePoint(locale.thousands, separator) : 0;
   const int slots = static_cast<int>(m.intMasks.size());
-  for (int place = std::max(fixed.intLen, slots) - 1; place >= 0; --place) {
-    if (place < fixed.intLen) {
-      *o++ = fixed.intDigits[fixed.intLen - 1 - place];
-    } else if (m.intMasks[static_cast<std::size_t>(slots - 1 - place)] == '0') {
-      *o++ = '0';
-    } else {
-      continue;
-    }
-    if (m.grouping && place > 0 && place % 3 == 0) {
-      std::memcpy(o, separator, separatorLen);
-      o += separatorLen;
+  if (!m.grouping && fixed.intLen >= slots) {  // every digit shown, nothing between
+    std::memcpy(o, fixed.intDigits, static_cast<std::size_t>(fixed.intLen));
+    o += fixed.intLen;
+  } else {
+    for (int place = std::max(fixed.intLen, slots) - 1; place >= 0; --place) {
+      if (place < fixed.intLen) {
+        *o++ = fixed.intDigits[fixed.intLen - 1 - place];
+      } else if (m.intMasks[static_cast<std::size_t>(slots - 1 - place)] == '0') {
+        *o++ = '0';
+      } else {
+        continue;
+      }
+      if (m.grouping && place > 0 && place % 3 == 0) {
+        std::memcpy(o, separator, separatorLen);
+        o += separatorLen;
+      }
     }
   }
   if (m.point) {
-    o += EncodeUtf8(locale.decimal, o);
+    o += PutCodePoint(locale.decimal, o);
     std::memcpy(o, fixed.fracDigits, static_cast<std::size_t>(m.places));
     o += m.places;
   }

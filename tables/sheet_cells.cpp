@@ -47,14 +47,15 @@ double DecodeRk(std::uint32_t rk) {
 
 class SheetReader {
  public:
-  SheetReader(const Globals& g, Sheet& s) : globals_(g), sheet_(s) {}
+  SheetReader(const Globals& g, Sheet& s, CellSink* sink) : globals_(g), sheet_(s), sink_(sink) {}
 
   void record(const Record& r, RecordReader& reader) {
     ByteCursor in(r.data);
-    // A shared or array formula's records may stand between FORMULA and its STRING.
-    if (r.id != rec::kString && r.id != rec::kShrFmla && r.id != rec::kArray &&
+    // A shared or array formula's records may stand between FORMULA and
+    // its STRING; any other record leaves the formula without a string.
+    if (pending_ && r.id != rec::kString && r.id != rec::kShrFmla && r.id != rec::kArray &&
         r.id != rec::kTable)
-      pendingFormula_ = kNone;
+      flushPending();
     if (r.id != rec::kContinue) inDrawing_ = false;
     switch (r.id) {
       case rec::kNumber: number(in); break;
@@ -87,35 +88,44 @@ class SheetReader {
   }
 
   void finish() {
+    if (pending_) flushPending();
     if (!drawing_.empty()) sheet_.pictures = ParsePictureAnchors(drawing_);
   }
 
  private:
-  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-
-  SheetCell& cell(ByteCursor& in, Kind kind) {
+  // A cell record's row, column and XF; the caller fills in the value and adds it.
+  static SheetCell cell(ByteCursor& in, Kind kind) {
     SheetCell c;
     c.row = in.u16();
     c.col = in.u16();
     c.xf = in.u16();
     c.kind = kind;
-    return add(c);
+    return c;
   }
-  SheetCell& add(const SheetCell& c) {
+  void add(const SheetCell& c) {
     if (c.col > kLastColumn) throw BadRecord{};
-    sheet_.cells.push_back(c);
-    return sheet_.cells.back();
+    if (sink_)
+      sink_->cell(c, sheet_);
+    else
+      sheet_.cells.push_back(c);
+  }
+  // A formula whose string result never came: an empty cell.
+  void flushPending() {
+    pending_ = false;
+    add(pendingCell_);
   }
 
   void number(ByteCursor& in) {
-    SheetCell& c = cell(in, Kind::Number);
+    SheetCell c = cell(in, Kind::Number);
     c.number = in.f64();
+    add(c);
   }
   void rk(ByteCursor& in) {
-    SheetCell& c = cell(in, Kind::Number);
+    SheetCell c = cell(in, Kind::Number);
     c.number = DecodeRk(in.u32());
+    add(c);
   }
-  void blank(ByteCursor& in) { cell(in, Kind::Blank); }
+  void blank(ByteCursor& in) { add(cell(in, Kind::Blank)); }
 
   // MULRK and MULBLANK: row, first column, n entries, last column; the
   // count follows from the length and must agree with the columns.
@@ -128,15 +138,13 @@ class SheetReader {
     c.row = in.u16();
     const std::uint16_t first = in.u16();
     if (n == 0 || first + n - 1 > kLastColumn) throw BadRecord{};
-    const std::size_t start = sheet_.cells.size();
+    // The last column is checked first: the cells go out as they are read.
+    ByteCursor entries(in.bytes(n * entrySize));
+    if (in.u16() != first + n - 1) throw BadRecord{};
     for (std::size_t i = 0; i < n; ++i) {
       c.col = static_cast<std::uint16_t>(first + i);
-      entry(in, c);
+      entry(entries, c);
       add(c);
-    }
-    if (in.u16() != first + n - 1) {
-      sheet_.cells.resize(start);
-      throw BadRecord{};
     }
   }
   void mulRk(ByteCursor& in) {
@@ -154,17 +162,19 @@ class SheetReader {
   }
 
   void labelSst(ByteCursor& in) {
-    SheetCell& c = cell(in, Kind::SharedString);
+    SheetCell c = cell(in, Kind::SharedString);
     c.string = in.u32();
-    if (c.string >= globals_.sst.size()) throw BadRecord{};
+    if (c.string >= globals_.sstCount) throw BadRecord{};
+    add(c);
   }
   void label(ByteCursor& in) {
-    SheetCell& c = cell(in, Kind::OwnString);
+    SheetCell c = cell(in, Kind::OwnString);
     c.string = static_cast<std::uint32_t>(sheet_.strings.size());
     sheet_.strings.push_back(ReadUnicodeString16(in));
+    add(c);
   }
   void boolErr(ByteCursor& in) {
-    SheetCell& c = cell(in, Kind::Boolean);
+    SheetCell c = cell(in, Kind::Boolean);
     c.code = in.u8();
     if (in.u8() != 0) {
       c.kind = Kind::Error;
@@ -172,17 +182,19 @@ class SheetReader {
     } else if (c.code > 1) {
       throw BadRecord{};
     }
+    add(c);
   }
 
   // The cached result: a double, or in the bytes of one a type (0 string
   // in the next STRING record, 1 truth value, 2 error, 3 empty) marked by
   // 0xFFFF in its top two bytes.
   void formula(ByteCursor& in) {
-    SheetCell& c = cell(in, Kind::Number);
+    SheetCell c = cell(in, Kind::Number);
     const auto bytes = in.bytes(8);
     ByteCursor result(bytes);
     if ((bytes[6] | (bytes[7] << 8)) != kFormulaSpecial) {
       c.number = result.f64();
+      add(c);
       return;
     }
     const std::uint8_t type = result.u8();
@@ -190,9 +202,11 @@ class SheetReader {
     const std::uint8_t value = result.u8();
     switch (type) {
       case 0:
+        if (c.col > kLastColumn) throw BadRecord{};
         c.kind = Kind::Empty;  // until the STRING record gives the text
-        pendingFormula_ = sheet_.cells.size() - 1;
-        break;
+        pendingCell_ = c;
+        pending_ = true;
+        return;
       case 1:
         if (value > 1) throw BadRecord{};
         c.kind = Kind::Boolean;
@@ -209,20 +223,22 @@ class SheetReader {
       default:
         throw BadRecord{};
     }
+    add(c);
   }
   void formulaString(const Record& r, RecordReader& reader) {
     const auto parts = WithContinues(r, reader);
-    if (pendingFormula_ == kNone) return;  // not after a string formula: nothing to attach to
+    if (!pending_) return;  // not after a string formula: nothing to attach to
     ContinuedCursor in(parts);
     const std::uint16_t cch = in.u16();
     const std::uint8_t flags = in.u8();
     std::u16string units;
     in.chars(cch, (flags & 1) != 0, units);
-    SheetCell& c = sheet_.cells[pendingFormula_];
+    SheetCell c = pendingCell_;
     c.kind = Kind::OwnString;
     c.string = static_cast<std::uint32_t>(sheet_.strings.size());
     sheet_.strings.push_back(Utf16ToUtf8(units));
-    pendingFormula_ = kNone;
+    pending_ = false;
+    add(c);
   }
 
   void row(ByteCursor& in) {
@@ -281,7 +297,9 @@ class SheetReader {
 
   const Globals& globals_;
   Sheet& sheet_;
-  std::size_t pendingFormula_ = kNone;
+  CellSink* sink_;
+  bool pending_ = false;  // a formula cell waiting for its STRING record
+  SheetCell pendingCell_;
   bool inDrawing_ = false;
   std::vector<std::uint8_t> drawing_;
 };
@@ -294,7 +312,7 @@ class SheetReader {
 }  // namespace
 
 Sheet ReadSheet(std::span<const std::uint8_t> stream, const SheetEntry& entry,
-                const Globals& globals) {
+                const Globals& globals, CellSink* sink) {
   if (entry.bofOffset >= stream.size()) BadSheetOffset(entry.bofOffset);
   RecordReader reader(stream, entry.bofOffset);
   Record r;
@@ -303,8 +321,8 @@ Sheet ReadSheet(std::span<const std::uint8_t> stream, const SheetEntry& entry,
   Sheet sheet;
   // Every cell record takes at least 6 bytes of the stream (MULRK entries),
   // so this never reserves more than the file could fill.
-  sheet.cells.reserve((stream.size() - entry.bofOffset) / kRkEntry);
-  SheetReader cells(globals, sheet);
+  if (!sink) sheet.cells.reserve((stream.size() - entry.bofOffset) / kRkEntry);
+  SheetReader cells(globals, sheet, sink);
   int nested = 0;  // substreams inside the sheet (embedded charts) are skipped whole
   while (reader.next(r)) {
     if (r.id == rec::kBof) {

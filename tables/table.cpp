@@ -324,33 +324,53 @@ void Table::resize(int rows, int cols) {
 }
 
 void Table::placeTexts(std::vector<Placement> cells) {
-  // Filtered in place: the list given becomes the table's.
+  // Filtered in place: the list given becomes the table's. In the same
+  // pass: whether the cells come strictly in order (the usual case: no
+  // sort, no cell named twice) and whether any text is empty.
+  const std::size_t given = cells.size();
   std::size_t kept = 0;
-  for (const Placement& p : cells)
-    if (p.row >= 0 && p.col >= 0 && p.row < rows_ && p.col < cols_ && p.text < texts_.size())
-      cells[kept++] = p;
-  cells.resize(kept);
-  // The later of two placements of one cell wins: a stable sort keeps their
-  // order, and the last of each run of equal keys is kept.
-  // Cell records mostly come in order already; sorting only when not saves
-  // the sort's buffer.
-  if (!std::is_sorted(cells.begin(), cells.end(), Before))
-    std::stable_sort(cells.begin(), cells.end(), Before);
-  std::size_t out = 0;
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    if (i + 1 < cells.size() && cells[i + 1].row == cells[i].row &&
-        cells[i + 1].col == cells[i].col)
+  bool ordered = true, anyEmpty = false;
+  for (const Placement& p : cells) {
+    if (p.row < 0 || p.col < 0 || p.row >= rows_ || p.col >= cols_ || p.text >= texts_.size())
       continue;
-    if (texts_[cells[i].text].empty()) continue;  // an empty text empties the cell
-    cells[out++] = cells[i];
+    if (kept > 0 && !Before(cells[kept - 1], p)) ordered = false;
+    anyEmpty = anyEmpty || texts_[p.text].empty();
+    cells[kept++] = p;
   }
-  cells.resize(out);
-  // Given room for cells that were left out (blanks, hidden cells), the
-  // list is made to fit once that room is a quarter of it or more.
-  if (cells.capacity() - cells.size() >= cells.capacity() / 4) cells.shrink_to_fit();
+  cells.resize(kept);
+  if (ordered) {
+    // An empty text leaves its cell empty.
+    if (anyEmpty)
+      std::erase_if(cells, [&](const Placement& p) { return texts_[p.text].empty(); });
+  } else {
+    // The later of two placements of one cell wins: a stable sort keeps
+    // their order, and the last of each run of equal keys is kept; then an
+    // empty text empties the cell.
+    if (!std::is_sorted(cells.begin(), cells.end(), Before))
+      std::stable_sort(cells.begin(), cells.end(), Before);
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      if (i + 1 < cells.size() && cells[i + 1].row == cells[i].row &&
+          cells[i + 1].col == cells[i].col)
+        continue;
+      if (texts_[cells[i].text].empty()) continue;
+      cells[out++] = cells[i];
+    }
+    cells.resize(out);
+  }
+  // Placements left out (outside, hidden, replaced, empty) held memory: the
+  // list is made to fit once they are a quarter of it or more. Room beyond
+  // the placements given was never written, so costs address space, not
+  // memory, and is kept rather than copying the list.
+  if (given - cells.size() >= given / 4 && given > 0) cells.shrink_to_fit();
   cells_ = std::move(cells);
   collectTexts();
-  texts_.shrink_to_fit();
+}
+
+void Table::placeTexts(std::vector<Placement> placements, TextStore texts) {
+  cells_.clear();
+  texts_ = std::move(texts);
+  placeTexts(std::move(placements));
 }
 
 void Table::collectTexts() {
@@ -362,7 +382,8 @@ void Table::collectTexts() {
   std::vector<TextId> renumber(texts_.size(), kUnused);
   TextStore kept;
   for (Cell& c : cells_) {
-    if (renumber[c.text] == kUnused) renumber[c.text] = kept.push_back(texts_[c.text]);
+    if (renumber[c.text] == kUnused)
+      renumber[c.text] = kept.push_back(texts_[c.text], texts_.plain(c.text));
     c.text = renumber[c.text];
   }
   texts_ = std::move(kept);

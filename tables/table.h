@@ -111,29 +111,39 @@ class Table {
   // by placeTexts, which replaces every cell text of the table. A cell
   // outside the table or given the empty text stays empty; where two
   // placements name one cell, the later one wins.
-  TextId addText(std::string_view text) { return texts_.push_back(text); }
-  // A text built in place: appended to openText(), then closeText() gives its id.
+  TextId addText(std::string_view text, bool plain = false) { return texts_.push_back(text, plain); }
+  // A text built in place: appended to openText(), then closeText() gives
+  // its id. `plain` says the text is known to be one IsPlainText holds for.
   std::string& openText() { return texts_.open(); }
-  TextId closeText() { return texts_.close(); }
+  TextId closeText(bool plain = false) { return texts_.close(plain); }
   // Room for n more texts, so that adding a known number does not grow the
   // store step by step (each step holding the old and the new store).
   void reserveTexts(std::size_t n, std::size_t chars = 0) { texts_.reserve(n, chars); }
   // Placements in row and column order (the usual case) are taken without
   // a sort and without a second list.
   void placeTexts(std::vector<Placement> placements);
+  // The same with texts made aside: `texts` becomes the table's store (the
+  // ids of the placements are its own), whatever texts were stored before.
+  void placeTexts(std::vector<Placement> placements, TextStore texts);
 
   // The cells with a text, row by row and left to right within a row (the
   // empty cells are not stored): how many, and the i-th of them.
+  // A text shown by several cells has one id; `plain` where the text was
+  // known to be plain (IsPlainText) when it was stored.
   struct StoredCell {
     int row;
     int col;
     std::string_view text;
+    TextId id;
+    bool plain;
   };
   std::size_t storedCells() const { return cells_.size(); }
   StoredCell storedCell(std::size_t i) const {
     const Placement& c = cells_[i];
-    return {c.row, c.col, texts_[c.text]};
+    return {c.row, c.col, texts_[c.text], c.text, texts_.plain(c.text)};
   }
+  // One more than the highest id a stored cell can have.
+  std::size_t textIds() const { return texts_.size(); }
 
   int defaultRowHeight = 22;
   int defaultColWidth = 64;

@@ -1,12 +1,11 @@
-// Filling a table from a sheet that has been read: used range, sizes,
-// merged blocks, pictures and cell texts.
+// Filling a table from a sheet as it is read: cell texts as the cells come,
+// then used range, sizes, merged blocks and pictures.
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <unordered_map>
 
-#include "tables/number_formats.h"
+#include "tables/table_fill.h"
 #include "tables/workbook.h"
 
 namespace velmaris::xls {
@@ -51,7 +50,8 @@ const char* ErrorText(std::uint8_t code) {
   }
 }
 
-CellValue ValueOf(const SheetCell& c, const Sheet& sheet, const Globals& g) {
+// `sst` holds the shared strings as its first texts.
+CellValue ValueOf(const SheetCell& c, const Sheet& sheet, const TextStore& sst) {
   CellValue v;
   using Kind = SheetCell::Kind;
   switch (c.kind) {
@@ -63,7 +63,7 @@ CellValue ValueOf(const SheetCell& c, const Sheet& sheet, const Globals& g) {
       break;
     case Kind::SharedString:
       v.kind = CellValue::Kind::String;
-      v.text = g.sst[c.string];
+      v.text = sst[c.string];
       break;
     case Kind::OwnString:
       v.kind = CellValue::Kind::String;
@@ -81,17 +81,16 @@ CellValue ValueOf(const SheetCell& c, const Sheet& sheet, const Globals& g) {
   return v;
 }
 
-constexpr std::size_t kShortText = 12;  // bytes: a number as most formats write it
 
 // Stores a text in the table with lone LF and lone CR made CR LF (CR LF
-// stays), built in place in the table's store.
-Table::TextId AddWithCrLf(Table& t, std::string_view text) {
-  std::string& out = t.openText();
-  // Most texts have no line break: found so with two memchr.
-  if (text.empty() || (!std::memchr(text.data(), '\r', text.size()) &&
-                       !std::memchr(text.data(), '\n', text.size()))) {
+// stays), built in place in the table's store. A plain text (the usual
+// case: a control character is not plain) has no line break and is stored
+// as it is, marked plain.
+Table::TextId AddWithCrLf(TextStore& t, std::string_view text) {
+  std::string& out = t.open();
+  if (IsPlainText(text)) {
     out.append(text.data(), text.size());
-    return t.closeText();
+    return t.close(true);
   }
   std::size_t plain = 0;  // start of the run not yet copied
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -102,14 +101,35 @@ Table::TextId AddWithCrLf(Table& t, std::string_view text) {
     plain = i + 1;
   }
   out.append(text.data() + plain, text.size() - plain);
-  return t.closeText();
+  return t.close();
 }
 
-// The number format of a cell: its own XF's, else its row's, else its
-// column's, else General.
-class CellFormats {
+// The text of a number stored in place. A text made of digits, signs and
+// separators that are themselves plain is plain; any other goes through
+// the line-break rule (a literal of the format may hold a line break).
+Table::TextId AddNumber(TextStore& t, const NumberFormat& format, double value,
+                        const NumberLocale& locale, bool date1904, bool plainSeparators) {
+  std::string& out = t.open();
+  const std::size_t start = out.size();
+  if (format.AppendNumber(value, locale, date1904, out) && plainSeparators) return t.close(true);
+  const std::string text = out.substr(start);
+  t.abandon();
+  return AddWithCrLf(t, text);
+}
+
+// Whether both separators are Unicode scalar values that IsPlainText allows.
+bool PlainSeparators(const NumberLocale& locale) {
+  auto plain = [](char32_t c) {
+    return c >= 0x20 && c != U'"' && c != U'\\' && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
+  };
+  return plain(locale.decimal) && plain(locale.thousands);
+}
+
+// The number format of a cell whose own XF is out of range: its row's,
+// else its column's, else General.
+class FallbackFormats {
  public:
-  CellFormats(const Sheet& sheet, const Globals& g) : byXf_(g) {
+  FallbackFormats(const Sheet& sheet, const XfFormats& byXf) : byXf_(byXf) {
     for (const RowInfo& r : sheet.rows)
       if (r.xf) rowXf_[r.row] = *r.xf;
     colXf_.fill(kNoXf);
@@ -117,7 +137,6 @@ class CellFormats {
       for (int col = c.first; col <= c.last; ++col) colXf_[col] = c.xf;
   }
   const NumberFormat* format(const SheetCell& c) const {
-    if (c.xf < byXf_.size()) return byXf_[c.xf];
     if (auto it = rowXf_.find(c.row); it != rowXf_.end() && it->second < byXf_.size())
       return byXf_[it->second];
     if (colXf_[c.col] < byXf_.size()) return byXf_[colXf_[c.col]];
@@ -126,7 +145,7 @@ class CellFormats {
 
  private:
   static constexpr std::uint32_t kNoXf = 0xFFFFFFFF;
-  XfFormats byXf_;  // each number format parsed once
+  const XfFormats& byXf_;
   std::unordered_map<std::uint16_t, std::uint16_t> rowXf_;
   std::array<std::uint32_t, 256> colXf_;
 };
@@ -198,17 +217,60 @@ void AddPictures(Table& t, const Sheet& sheet, const Globals& g, Merges& merges)
 
 }  // namespace
 
-void FillTable(Table& t, Sheet sheet, const Globals& g, const NumberLocale& locale) {
+TableFiller::TableFiller(Table& table, Globals& g, const NumberLocale& locale,
+                         std::size_t expectedCells)
+    : t_(table),
+      g_(g),
+      locale_(locale),
+      formats_(g),
+      plainSeparators_(PlainSeparators(locale)),
+      texts_(std::move(g.sst)) {
+  spots_.reserve(expectedCells);
+  // Room for a short number for every other cell. Room not filled is never
+  // touched, so it costs address space, not memory; growing the store step
+  // by step would hold the old and the new store at once.
+  texts_.reserve(expectedCells, kTextRoomPerCell * expectedCells);
+}
+
+Table::TextId TableFiller::text(const SheetCell& c, const NumberFormat* format, const Sheet& sheet) {
+  if (c.kind == SheetCell::Kind::Number)  // straight into the store
+    return AddNumber(texts_, format ? *format : general_, c.number, locale_, g_.date1904,
+                     plainSeparators_);
+  if (!format && c.kind == SheetCell::Kind::SharedString) {  // the common case, without copies
+    // A plain shared string has no line break: the cell shows the SST's own
+    // text. Another is made once with CR LF (copied first: adding to the
+    // store may move its texts).
+    if (texts_.plain(c.string)) return c.string;
+    if (sharedText_.empty()) sharedText_.assign(g_.sstCount, kNotYet);
+    Table::TextId& id = sharedText_[c.string];
+    if (id == kNotYet) id = AddWithCrLf(texts_, std::string(texts_[c.string]));
+    return id;
+  }
+  const CellValue value = ValueOf(c, sheet, texts_);
+  return AddWithCrLf(texts_, format ? format->Format(value, locale_, g_.date1904)
+                                    : FormatGeneral(value, locale_));
+}
+
+void TableFiller::cell(const SheetCell& c, const Sheet& sheet) {
+  rows_ = std::max(rows_, c.row + 1);
+  cols_ = std::max(cols_, c.col + 1);
+  if (c.kind == SheetCell::Kind::Blank) return;
+  if (c.xf >= formats_.size()) {  // formatted by its row or column, known once the sheet is read
+    deferred_.push_back({spots_.size(), c});
+    spots_.push_back({c.row, c.col, 0});
+    return;
+  }
+  spots_.push_back({c.row, c.col, text(c, formats_[c.xf], sheet)});
+}
+
+void TableFiller::finish(Sheet sheet) {
+  Table& t = t_;
   t.clearCells();
   t.merged.clear();
   t.pictures.clear();
 
-  int rows = 0, cols = 0;
+  int rows = rows_, cols = cols_;
   for (const RowInfo& r : sheet.rows) rows = std::max(rows, r.row + 1);
-  for (const SheetCell& c : sheet.cells) {
-    rows = std::max(rows, c.row + 1);
-    cols = std::max(cols, c.col + 1);
-  }
   t.resize(rows > 0 ? rows : t.rowCount(), cols > 0 ? cols : t.colCount());
 
   const Zoom zoom{sheet.zoomNum, sheet.zoomDen};
@@ -230,39 +292,21 @@ void FillTable(Table& t, Sheet sheet, const Globals& g, const NumberLocale& loca
   Merges merges(t);
   for (const CellRange& m : sheet.merges)
     merges.add(m.firstRow, m.firstCol, m.lastRow - m.firstRow + 1, m.lastCol - m.firstCol + 1);
-  AddPictures(t, sheet, g, merges);
+  AddPictures(t, sheet, g_, merges);
 
-  // Each text is stored once: a shared string in General format, however
-  // many cells show it, and every other cell's own text.
-  CellFormats formats(sheet, g);
-  constexpr Table::TextId kNotYet = 0xFFFFFFFF;
-  std::vector<Table::TextId> sharedText;
-  std::vector<Table::Placement> placements;
-  placements.reserve(sheet.cells.size());
-  // Room for the texts: the shared strings once and a short number for
-  // every other cell. Room not filled is never touched, so it costs address
-  // space, not memory; growing the store step by step would hold the old
-  // and the new store at once.
-  t.reserveTexts(sheet.cells.size(), g.sst.chars() + kShortText * sheet.cells.size());
-  for (const SheetCell& c : sheet.cells) {
-    if (c.kind == SheetCell::Kind::Blank || merges.hidden(c.row, c.col)) continue;
-    const NumberFormat* format = formats.format(c);
-    if (!format && c.kind == SheetCell::Kind::SharedString) {  // the common case, without copies
-      if (sharedText.empty()) sharedText.assign(g.sst.size(), kNotYet);
-      Table::TextId& id = sharedText[c.string];
-      if (id == kNotYet) id = AddWithCrLf(t, g.sst[c.string]);
-      placements.push_back({c.row, c.col, id});
-      continue;
-    }
-    const CellValue value = ValueOf(c, sheet, g);
-    placements.push_back(
-        {c.row, c.col,
-         AddWithCrLf(t, format ? format->Format(value, locale, g.date1904)
-                                : FormatGeneral(value, locale))});
+  if (!deferred_.empty()) {
+    const FallbackFormats fallback(sheet, formats_);
+    for (const auto& [at, c] : deferred_) spots_[at].text = text(c, fallback.format(c), sheet);
   }
-  std::vector<SheetCell>().swap(sheet.cells);  // not needed while the cells are placed
-  sheet.strings = {};
-  t.placeTexts(std::move(placements));
+  sheet = {};  // not needed while the cells are placed
+  // The cells a merged range of the sheet hides show nothing.
+  const bool anyMerged = !t.merged.empty();
+  std::vector<Table::Placement> placements;
+  placements.reserve(spots_.size());
+  for (const Spot& s : spots_)
+    if (!anyMerged || !merges.hidden(s.row, s.col)) placements.push_back({s.row, s.col, s.text});
+  std::vector<Spot>().swap(spots_);
+  t.placeTexts(std::move(placements), std::move(texts_));
   t.verticalAlignment = VerticalAlignment::Bottom;
 }
 

@@ -29,7 +29,8 @@ struct Blip {
 
 struct Globals {
   bool date1904 = false;
-  TextStore sst;
+  TextStore sst;             // the shared strings; may be handed on (to the table's texts)
+  std::size_t sstCount = 0;  // how many there are, handed on or not
   std::unordered_map<std::uint16_t, std::string> formats;  // FORMAT records by index
   std::vector<std::uint16_t> xfFormats;                     // number format index per XF
   std::vector<SheetEntry> sheets;                           // workbook order
@@ -94,23 +95,32 @@ struct Sheet {
 // "Error reading Excel records. File invalid" unless it starts with a BIFF8
 // workbook BOF, "File is password protected" on FILEPASS, the damaged-record
 // error for a record that does not hold what its id promises.
-Globals ReadGlobals(std::span<const std::uint8_t> stream);
+// The shared strings leave room for `moreTexts` texts of `moreChars` bytes
+// (see ReadSst).
+Globals ReadGlobals(std::span<const std::uint8_t> stream, std::size_t moreTexts = 0,
+                    std::size_t moreChars = 0);
 
-// Reads the sheet substream that starts at `sheet.bofOffset`.
+// Takes the cells of a sheet as they are read, in the order of the file,
+// so that they need not be held; `sheet` has what was read so far (the
+// strings a cell refers to among it).
+class CellSink {
+ public:
+  virtual void cell(const SheetCell& c, const Sheet& sheet) = 0;
+
+ protected:
+  ~CellSink() = default;
+};
+
+// Reads the sheet substream that starts at `sheet.bofOffset`. Its cells go
+// to `cells` when one is given, into Sheet::cells otherwise. A cell with a
+// string result waits for the record after its formula before it goes.
 Sheet ReadSheet(std::span<const std::uint8_t> stream, const SheetEntry& sheet,
-                const Globals& globals);
+                const Globals& globals, CellSink* cells = nullptr);
 
 // Drawing records (Office Drawing records inside MSODRAWINGGROUP and
 // MSODRAWING). Damage inside them drops pictures, never the import.
 std::vector<Blip> ParseBlipStore(std::span<const std::uint8_t> drawingGroup);
 std::vector<PictureAnchor> ParsePictureAnchors(std::span<const std::uint8_t> drawing);
-
-// Fills `table` (already a working copy) from a sheet: cleared cells, the
-// used range as counts, sizes in pixels, merged blocks and picture anchors,
-// cell texts by number format with CR LF line breaks, bottom alignment.
-// The sheet's cells are let go once their texts are made.
-void FillTable(Table& table, Sheet sheet, const Globals& globals,
-               const NumberLocale& locale);
 
 // Parses one record through `parse`, turning a read past its end into the
 // damaged-record error for that record.

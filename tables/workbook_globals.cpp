@@ -50,7 +50,8 @@ void ReadBoundSheet(ByteCursor in, Globals& g) {
 
 }  // namespace
 
-Globals ReadGlobals(std::span<const std::uint8_t> stream) {
+Globals ReadGlobals(std::span<const std::uint8_t> stream, std::size_t moreTexts,
+                    std::size_t moreChars) {
   RecordReader reader(stream, 0);
   Record r;
   if (stream.size() < 4 || !reader.next(r)) throw EXlsError("Error reading Excel records. File invalid");
@@ -68,7 +69,8 @@ Globals ReadGlobals(std::span<const std::uint8_t> stream) {
           g.date1904 = ByteCursor(r.data).u16() == 1;
           break;
         case rec::kSst:
-          g.sst = ReadSst(WithContinues(r, reader));
+          g.sst = ReadSst(WithContinues(r, reader), moreTexts, moreChars);
+          g.sstCount = g.sst.size();
           break;
         case rec::kFormat:
           ReadFormat(r, g);

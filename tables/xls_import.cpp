@@ -17,6 +17,7 @@
 
 #include "tables/compound_file.h"
 #include "tables/import.h"
+#include "tables/table_fill.h"
 #include "tables/workbook.h"
 
 namespace velmaris {
@@ -143,7 +144,13 @@ namespace {
 // From the workbook stream on. Each layer's input is let go once the next
 // has what it needs: the stream once the sheet is read.
 void ImportStream(Table& table, std::vector<std::uint8_t> stream, const NumberLocale& locale) {
-  const xls::Globals globals = xls::ReadGlobals(stream);
+  // Every cell record takes at least 6 bytes of the stream (MULRK entries).
+  // The shared strings become the first of the table's texts: their store
+  // is made with room for the rest, so it is not copied to grow.
+  constexpr std::size_t kLeastCellBytes = 6;
+  const std::size_t mostCells = stream.size() / kLeastCellBytes;
+  xls::Globals globals =
+      xls::ReadGlobals(stream, mostCells, mostCells * xls::kTextRoomPerCell);
   const xls::SheetEntry* first = nullptr;
   for (const auto& s : globals.sheets) {
     if (s.type == kWorksheet || s.type == kMacroSheet) {
@@ -153,11 +160,14 @@ void ImportStream(Table& table, std::vector<std::uint8_t> stream, const NumberLo
   }
   if (!first)
     throw EXlsError("The index \"1\" of the property \"ActiveSheet\" is not in the range 1-0");
-  xls::Sheet sheet = xls::ReadSheet(stream, *first, globals);
-  std::vector<std::uint8_t>().swap(stream);  // `stream = {}` would keep the bytes
-
+  // Cell texts are made as the cells are read, into a working copy.
   Table filled = table;
-  xls::FillTable(filled, std::move(sheet), globals, locale);
+  const std::size_t sheetBytes =
+      first->bofOffset < stream.size() ? stream.size() - first->bofOffset : 0;
+  xls::TableFiller filler(filled, globals, locale, sheetBytes / kLeastCellBytes);
+  xls::Sheet sheet = xls::ReadSheet(stream, *first, globals, &filler);
+  std::vector<std::uint8_t>().swap(stream);  // `stream = {}` would keep the bytes
+  filler.finish(std::move(sheet));
   table = std::move(filled);
 }
 

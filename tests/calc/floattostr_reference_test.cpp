@@ -9,6 +9,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "calc/numtext.h"
 #include "calc_test_support.h"
@@ -74,6 +75,37 @@ TEST(FloatToStrReference, TailsAtTheRoundingPoint) {
     std::snprintf(text, sizeof text, "%" PRIu64 "%se%d", head, tails[rng() % std::size(tails)], exponent);
     const double v = std::strtod(text, nullptr);
     ASSERT_EQ(FloatToStr(v, U'.'), Model(v)) << text;
+  }
+}
+
+// Most numbers are written from their integer digits or their shortest
+// round-trip form; the values where that shortcut could go wrong: subnormals
+// (fewer bits, a shorter form that is not the rounding), integers at 10^15,
+// forms of 15, 16 and 17 digits, halfway points of 15 digits and their
+// neighbours.
+TEST(FloatToStrReference, ShortFormsIntegersAndSubnormals) {
+  std::vector<double> values = {1e15,  1e15 - 1, 1e15 + 2, 999999999999999.0, 9007199254740993.0,
+                                0.1 + 0.2, 43361198157068.25, 7643018.2394131449, 5e-324,
+                                2.2250738585072014e-308, 2.2250738585072009e-308};
+  std::mt19937_64 rng(15);
+  for (int i = 0; i < 20000; ++i) {
+    const std::uint64_t subnormal = rng() >> 12;
+    double v;
+    std::memcpy(&v, &subnormal, sizeof v);
+    values.push_back(v);
+    values.push_back(static_cast<double>(rng() % 2'000'000'000'000'000));
+    char text[64];
+    const std::uint64_t head = 100'000'000'000'000 + rng() % 900'000'000'000'000;
+    const int exponent = static_cast<int>(rng() % 80) - 40;
+    for (const char* tail : {"", "5", "37", "123"}) {
+      std::snprintf(text, sizeof text, "%" PRIu64 "%se%d", head, tail, exponent);
+      v = std::strtod(text, nullptr);
+      values.insert(values.end(), {v, std::nextafter(v, 0.0), std::nextafter(v, 1e300)});
+    }
+  }
+  for (double v : values) {
+    ASSERT_EQ(FloatToStr(v, U'.'), Model(v)) << std::hexfloat << v;
+    ASSERT_EQ(FloatToStr(-v, U'.'), Model(-v)) << std::hexfloat << v;
   }
 }
 

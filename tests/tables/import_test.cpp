@@ -176,6 +176,43 @@ TEST(Import, MemoryAndFileGiveTheSameTable) {
   EXPECT_EQ(Cells(fromMemory), Cells(Import("cell_kinds.xls")));
 }
 
+// Cell texts are made as the records are read, before the sheet's end is
+// known; what only the end tells must still hold: a later record for a cell
+// replaces an earlier one (also where one of them is formatted by its row,
+// its own XF being out of range), a formula's string result comes from the
+// STRING record even after a shared formula, a formula whose STRING never
+// comes is empty, and a merged range given after the cells hides them.
+TEST(Import, CellsMadeWhileReadingKeepTheOrderOfTheFile) {
+  using namespace test;
+  auto formula = [](int row, int col) {  // a formula whose result is a string
+    return Cell(0x0006, row, col, std::string("\0\0\0\0\0\0\xFF\xFF", 8) + std::string(8, '\0'));
+  };
+  auto string = [](std::string_view text) {
+    Bytes d;
+    Put16(d, static_cast<std::uint32_t>(text.size()));
+    d.push_back(0);
+    d.append(text);
+    return Rec(0x0207, d);
+  };
+  Bytes row0;  // row 0 formatted by XF 1 ("0.00")
+  for (std::uint32_t v : {0u, 0u, 3u, 255u, 0u, 0u, 0x0180u, 1u}) Put16(row0, v);
+  const Bytes body = Rec(0x0208, row0) +
+                     Number(0, 0, 1.5, 999) + Number(0, 0, 2.25) +    // later wins
+                     Number(0, 1, 7) + Number(0, 1, 3.14159, 999) +   // later, by its row, wins
+                     formula(1, 0) + Rec(0x04BC, std::string(10, '\0')) + string("from STRING") +
+                     formula(1, 1) + Number(1, 2, 5) +              // no STRING: empty
+                     Number(3, 0, 8) + Number(3, 1, 9) + LabelSst(2, 1, 0) +
+                     MergedCells({{3, 3, 0, 1}}) + formula(2, 0);    // last record: empty
+  const Bytes file = CompoundFile(Workbook({body}, Sst({"shared"}), Xf(0) + Xf(2)));
+  const std::vector<std::uint8_t> bytes(file.begin(), file.end());
+  Table t = test::DesignTable();
+  XLSImportFromMemory(t, bytes, NumberLocale{});
+  EXPECT_EQ(Cells(t), (Rows{{"2.25", "3.14", ""},
+                            {"from STRING", "", "5"},
+                            {"", "shared", ""},
+                            {"8", "", ""}}));
+}
+
 // The workbook stream is taken from the file's own bytes when its sectors
 // lie in order (moved down within them), and copied when they do not; both
 // give the stream's bytes. Here the same stream is laid out forwards and
@@ -213,7 +250,8 @@ TEST(Import, WorkbookStreamFromTheFileBytesWhateverTheSectorOrder) {
 // Characters decoded straight to UTF-8 are what decoding the UTF-16 code
 // units gives, wherever CONTINUE boundaries (each with a fresh option byte)
 // fall: surrogate pairs split by one, lone surrogates, a switch between
-// 8- and 16-bit characters.
+// 8- and 16-bit characters. The decoder says whether the text is plain
+// (no control character, quote or backslash) as IsPlainText would.
 TEST(Import, CharactersToUtf8AcrossContinueBoundaries) {
   using Part = std::vector<std::uint8_t>;
   struct Case {
@@ -231,13 +269,19 @@ TEST(Import, CharactersToUtf8AcrossContinueBoundaries) {
       {"8-bit above ASCII", 3, false, {{0xE9, 0xFF, 'x'}}, "éÿx"},
       {"three-byte character", 2, true, {{0xAC, 0x20}, {0x01, 0x0F, 0x27}}, "€✏"},
       {"8-bit, then 16-bit", 3, false, {{'a', 'b'}, {0x01, 0x3F, 0x04}}, "abп"},
+      {"quote", 3, false, {{'a', '"', 'b'}}, "a\"b"},
+      {"backslash after a boundary", 2, false, {{'a'}, {0x01, '\\', 0x00}}, "a\\"},
+      {"line feed, 16-bit", 2, true, {{'a', 0x00, '\n', 0x00}}, "a\n"},
+      {"unit 0x1F", 1, false, {{0x1F}}, "\x1f"},
+      {"DEL and U+0120", 2, true, {{0x7F, 0x00, 0x20, 0x01}}, "\x7f\u0120"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<std::span<const std::uint8_t>> spans(c.parts.begin(), c.parts.end());
     xls::ContinuedCursor direct(spans), byUnits(spans);
     std::string utf8 = "kept:";
-    direct.utf8(c.cch, c.wide, utf8);
+    const bool plain = direct.utf8(c.cch, c.wide, utf8);
+    EXPECT_EQ(plain, IsPlainText(utf8.substr(5)));
     std::u16string units;
     byUnits.chars(c.cch, c.wide, units);
     EXPECT_EQ(utf8, "kept:" + c.utf8);

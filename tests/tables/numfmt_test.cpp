@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/numtext.h"
 #include "tables/import.h"
 #include "tables/numfmt_internal.h"
 #include "tables/table.h"
@@ -443,7 +444,8 @@ TEST(NumberFormat, PlainMasksMatchTheGeneralRenderer) {
       "0.00E+00",   "0.0E-0",    "0.000e+000", "#",        "#.##0",     "##0.0000",
       "0,000.0",    "#,#0#",     "#,##0.",     "0.0%",     "0E+0",      "#.0E+00",
       "0.00;(0.00)", "#,##0;-#,##0;\\z", "[>=1000]#,##0;0.000",
-      "0.000000000000000000000000000000"};
+      "0.000000000000000000000000000000", "0.00000000000000000", "0.000000000000000000",
+      "0.0000000000000000000", "0.00000000000000000E+00", "0.000000000000000000E+00"};
   std::vector<double> values = {0,        0.5,      0.125,     2.675,      1234.5,
                                 999.995,  9.995,    99999.5,   0.000123,   1234567.891,
                                 1e15,     123456789012345678.0, 9.99999999999999e20, 1e21,
@@ -452,6 +454,15 @@ TEST(NumberFormat, PlainMasksMatchTheGeneralRenderer) {
   std::uniform_real_distribution<double> mantissa(1, 10);
   std::uniform_int_distribution<int> exponent(-12, 22);
   for (int i = 0; i < 400; ++i) values.push_back(mantissa(rng) * std::pow(10.0, exponent(rng)));
+  // Halfway points of the decimals shown (d.dd5, d.d5, d5, ...) and their
+  // neighbours, where the rounding decides.
+  std::uniform_int_distribution<int> digits(1, 999999), places(-8, 6);
+  for (int i = 0; i < 400; ++i) {
+    const std::string text = std::to_string(digits(rng)) + "5e" + std::to_string(places(rng));
+    double v = 0;
+    std::from_chars(text.data(), text.data() + text.size(), v);
+    values.insert(values.end(), {v, std::nextafter(v, 0.0), std::nextafter(v, 1e300)});
+  }
   for (const NumberLocale& locale : {kPoint, kComma, kCommaNbsp}) {
     for (const std::string& code : codes) {
       const NumberFormat plain(code), general(code + "\"\"");
@@ -462,6 +473,28 @@ TEST(NumberFormat, PlainMasksMatchTheGeneralRenderer) {
                     general.Format(Number(signedValue), locale, false));
         }
       }
+    }
+  }
+}
+
+// A number under General, or under a code that is only a text section, is
+// FloatToStr's text with the locale's separator, as it is appended straight
+// into a table's store.
+TEST(NumberFormat, GeneralNumbersAreFloatToStr) {
+  const double values[] = {0,     -0.0,  1,    -1,   0.1 + 0.2, 1e15, 1e15 - 1, 123456789012345.6,
+                           1e-5,  0.001, 5e-324, 1.7976931348623157e308, 43361198157068.25,
+                           std::numeric_limits<double>::infinity(), std::nan("")};
+  const NumberFormat general, textOnly("@");
+  for (const NumberLocale& locale : {kPoint, kComma, NumberLocale{U'\u00B7', U','},
+                                     NumberLocale{U'\u2396', U','}, NumberLocale{U'\xD800', U','}}) {
+    for (double v : values) {
+      SCOPED_TRACE("value " + std::to_string(v));
+      const std::string expected = FloatToStr(v, locale.decimal);
+      EXPECT_EQ(general.Format(Number(v), locale, false), expected);
+      EXPECT_EQ(textOnly.Format(Number(v), locale, false), expected);
+      std::string appended = "kept";
+      EXPECT_TRUE(general.AppendNumber(v, locale, false, appended));
+      EXPECT_EQ(appended, "kept" + expected);
     }
   }
 }

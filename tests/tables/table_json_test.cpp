@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "cli/table_json.h"
+#include "tables/import.h"
+#include "workbook_writer.h"
 
 namespace velmaris {
 namespace {
@@ -51,6 +53,36 @@ TEST(TableJson, StreamedAsTheWholeDocument) {
     t.merged.push_back({0, 0, 1, 2});
     t.merged.push_back({1, 1, 2, 2});
     t.rowHeights.assign(t.rowHeights.size(), 19);
+    EXPECT_EQ(Streamed(t), Document(t));
+  }
+}
+
+// An imported table marks the texts it knows to be plain (numbers under
+// General and the common masks, shared strings found plain once) and the
+// writer takes them without a look; what is not plain is still escaped:
+// separators that must be escaped, shared strings with quotes, control
+// characters and line breaks, shown by many cells each.
+TEST(TableJson, ImportedTextsAsTheWholeDocument) {
+  using namespace test;
+  const Bytes globals = Format(164, "0.000") + Format(165, "#,##0.00") + Format(166, "0.00E+00") +
+                        Format(167, "0\"\n\"0") +
+                        Sst({"plain", "quote \" here", "back\\slash", "line\nbreak", "tab\there",
+                             "\x7f", "кирилица", "\xd1"});
+  const Bytes xfs = Xf(0) + Xf(164) + Xf(165) + Xf(166) + Xf(167) + Xf(10);
+  Bytes body;
+  for (int r = 0; r < 40; ++r) {
+    for (int c = 0; c < 6; ++c) body += Number(r, c, (r - 20) * 1234.5678 / (c + 1), c);
+    body += LabelSst(r, 6, static_cast<std::uint32_t>(r % 8));
+  }
+  const Bytes file = CompoundFile(Workbook({body}, globals, xfs));
+  const std::vector<std::uint8_t> bytes(file.begin(), file.end());
+  for (const NumberLocale& locale : {NumberLocale{U'.', U','}, NumberLocale{U'"', U'\\'},
+                                     NumberLocale{U',', U'\u00A0'}, NumberLocale{U'\n', U'\t'},
+                                     NumberLocale{U'\xD800', U','}}) {
+    SCOPED_TRACE(static_cast<unsigned>(locale.decimal));
+    Table t = Table::Design(50, 3, 64, 22);
+    XLSImportFromMemory(t, bytes, locale);
+    ASSERT_EQ(t.rowCount(), 40);
     EXPECT_EQ(Streamed(t), Document(t));
   }
 }
