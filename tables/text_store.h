@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tables/large_pages.h"
+
 namespace velmaris {
 
 // Whether a text is well-formed UTF-8 (no overlong forms, surrogates or code
@@ -65,7 +67,10 @@ class TextStore {
   void reserve(std::size_t texts, std::size_t chars = 0) {
     ends_.reserve(ends_.size() + texts);
     plain_.reserve((ends_.size() + texts + 63) / 64);
-    if (chars > 0) chars_.reserve(chars_.size() + chars);
+    if (chars > 0) {
+      chars_.reserve(chars_.size() + chars);
+      PreferLargePages(chars_.data(), chars_.capacity());
+    }
   }
   void shrink_to_fit() {
     chars_.shrink_to_fit();

@@ -17,6 +17,7 @@
 
 #include "tables/compound_file.h"
 #include "tables/import.h"
+#include "tables/large_pages.h"
 #include "tables/table_fill.h"
 #include "tables/workbook.h"
 
@@ -130,6 +131,8 @@ std::vector<std::uint8_t> ReadCompoundFile(const std::string& fullPath) {
   bytes.resize(ReadSome(fd.get(), bytes.data(), bytes.size(), fullPath));
   xls::CheckCompoundHeader(bytes);
   xls::CheckCompoundFileSize(bytes, size);
+  bytes.reserve(static_cast<std::size_t>(size));
+  PreferLargePages(bytes.data(), bytes.capacity());
   bytes.resize(static_cast<std::size_t>(size));
   bytes.resize(xls::kCompoundHeaderSize +
                ReadSome(fd.get(), bytes.data() + xls::kCompoundHeaderSize,
