@@ -542,17 +542,10 @@ class GridTest : public QObject {
     QVERIFY(!png.isEmpty());
 
     velmaris::Table t = velmaris::Table::Design(10, 3, 64, 22);
-    velmaris::TablePicture picture;
-    picture.row = 2;
-    picture.col = 0;
-    picture.rows = 2;
-    picture.cols = 2;
-    picture.width = 100;
-    picture.height = 30;
-    picture.data.assign(png.begin(), png.end());
-    t.pictures.push_back(picture);
+    t.pictures.push_back({.row = 2, .col = 0, .rows = 2, .cols = 2, .width = 100, .height = 30,
+                          .data = {png.begin(), png.end()}});
     t.merged.push_back({2, 0, 2, 2});
-    velmaris::TablePicture broken = picture;
+    velmaris::TablePicture broken = t.pictures.back();
     broken.row = 6;
     broken.data = {0x89, 'P', 'N', 'G', 0, 1, 2};
     t.pictures.push_back(broken);
@@ -655,18 +648,13 @@ class GridTest : public QObject {
     QVERIFY(!png.isEmpty());
 
     velmaris::Table t = velmaris::Table::Design(10, 3, 64, 22);
-    velmaris::TablePicture picture;
-    picture.row = 8;
-    picture.col = 1;
-    picture.rows = 60000;
-    picture.cols = 200;
-    picture.width = 20000;  // 1.6 GB stretched whole
-    picture.height = 20000;
-    picture.data.assign(png.begin(), png.end());
-    t.pictures.push_back(picture);
+    t.pictures.push_back({.row = 8, .col = 1, .rows = 60000, .cols = 200,
+                          .width = 20000, .height = 20000,  // 1.6 GB stretched whole
+                          .data = {png.begin(), png.end()}});
     t.merged.push_back({8, 1, 60000, 200});  // cut at the table's edge: 2 x 2
-    picture.row = 0;  // a second one whose cell is not merged
-    t.pictures.push_back(picture);
+    velmaris::TablePicture unmerged = t.pictures.back();  // a second one whose cell is not merged
+    unmerged.row = 0;
+    t.pictures.push_back(unmerged);
     h.model()->setTable(t);
 
     QCOMPARE(h.grid->model()->index(8, 1).data(TableModel::PictureRole).value<QImage>().size(),
