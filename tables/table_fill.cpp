@@ -6,6 +6,8 @@
 #include <unordered_map>
 
 #include "tables/table_fill.h"
+
+#include "tables/large_pages.h"
 #include "tables/workbook.h"
 
 namespace velmaris::xls {
@@ -303,6 +305,7 @@ void TableFiller::finish(Sheet sheet) {
   const bool anyMerged = !t.merged.empty();
   std::vector<Table::Placement> placements;
   placements.reserve(spots_.size());
+  PreferLargePages(placements.data(), placements.capacity() * sizeof(Table::Placement));
   for (const Spot& s : spots_)
     if (!anyMerged || !merges.hidden(s.row, s.col)) placements.push_back({s.row, s.col, s.text});
   std::vector<Spot>().swap(spots_);
