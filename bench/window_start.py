@@ -41,7 +41,7 @@ EMPTY_STEPS = [
 def start_desktop():
     read, write = os.pipe()
     server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
-                               "-dpi", "96", "-nolisten", "tcp"], pass_fds=(write,),
+                               "-dpi", "96", "-nolisten", "tcp", "-noreset"], pass_fds=(write,),
                               stderr=subprocess.DEVNULL)
     os.close(write)
     with os.fdopen(read) as pipe:

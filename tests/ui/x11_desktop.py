@@ -79,7 +79,7 @@ class Desktop:
         read, write = os.pipe()
         self.server = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{size}x24", "-dpi", "96",
-             "-nolisten", "tcp"], pass_fds=(write,), stderr=subprocess.DEVNULL)
+             "-nolisten", "tcp", "-noreset"], pass_fds=(write,), stderr=subprocess.DEVNULL)
         os.close(write)
         with os.fdopen(read) as pipe:
             number = pipe.readline().strip()
@@ -89,7 +89,9 @@ class Desktop:
         self.env = dict(os.environ, DISPLAY=self.display)
         self.env.pop("WAYLAND_DISPLAY", None)
         # The server reports its number once it listens; on a loaded machine a
-        # client can still be turned away for a moment, so ask it first.
+        # client can still be turned away for a moment, so ask it first. It
+        # must not reset when that first client leaves (Xvfb's default): a
+        # client connecting during the reset is turned away.
         try:
             wait_for("the X server answering", lambda: subprocess.run(
                 ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
@@ -99,10 +101,16 @@ class Desktop:
             self.server.wait()
             raise
         self.wm_log = tempfile.TemporaryFile(mode="w+")
-        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
-                                   stdout=self.wm_log, stderr=self.wm_log)
+        self.wm = None
+        starts = 0
 
         def managing():
+            # Openbox turned away by a busy server is started again, twice at most.
+            nonlocal starts
+            if self.wm is None or (self.wm.poll() is not None and starts < 3):
+                starts += 1
+                self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                           stdout=self.wm_log, stderr=self.wm_log)
             if self.wm.poll() is not None:
                 self.wm_log.seek(0)
                 raise Failure(f"openbox ended with {self.wm.returncode}: {self.wm_log.read().strip()}")
@@ -166,6 +174,8 @@ class Desktop:
 
     def close(self):
         for process in (self.wm, self.server):
+            if process is None:
+                continue
             process.terminate()
             try:
                 process.wait(timeout=5)
