@@ -4,11 +4,16 @@
 
 namespace velmaris {
 
-bool IsPlainText(std::string_view s) {
-  // One pass: eight bytes at a time while none is above ASCII, below a
-  // space, a quote or a backslash; then byte by byte, each sequence above
-  // ASCII checked as UTF-8 where it stands (its second byte's range rules
-  // out overlong forms, surrogates and code points above U+10FFFF).
+namespace {
+
+// Well-formed UTF-8, and with kPlain no control character, quote or
+// backslash either. One pass: eight bytes at a time while none is above
+// ASCII (nor, with kPlain, below a space, a quote or a backslash); then byte
+// by byte, each sequence above ASCII checked as UTF-8 where it stands (its
+// second byte's range rules out overlong forms, surrogates and code points
+// above U+10FFFF).
+template <bool kPlain>
+bool CheckText(std::string_view s) {
   constexpr std::uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
   auto below = [](std::uint64_t w, std::uint8_t v) { return (w - kOnes * v) & ~w & kHigh; };
   auto has = [&](std::uint64_t w, std::uint8_t v) { return below(w ^ (kOnes * v), 1); };
@@ -17,13 +22,13 @@ bool IsPlainText(std::string_view s) {
   for (; i + 8 <= n; i += 8) {
     std::uint64_t w;
     std::memcpy(&w, s.data() + i, 8);
-    if ((w & kHigh) || below(w, 0x20) || has(w, '"') || has(w, '\\')) break;
+    if ((w & kHigh) || (kPlain && (below(w, 0x20) || has(w, '"') || has(w, '\\')))) break;
   }
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   while (i < n) {
     const unsigned c = p[i];
     if (c < 0x80) {
-      if (c < 0x20 || c == '"' || c == '\\') return false;
+      if (kPlain && (c < 0x20 || c == '"' || c == '\\')) return false;
       ++i;
       continue;
     }
@@ -49,5 +54,11 @@ bool IsPlainText(std::string_view s) {
   }
   return true;
 }
+
+}  // namespace
+
+bool IsPlainText(std::string_view s) { return CheckText<true>(s); }
+
+bool IsUtf8(std::string_view s) { return CheckText<false>(s); }
 
 }  // namespace velmaris

@@ -24,6 +24,8 @@ namespace velmaris {
 // points above U+10FFFF) without control characters, quotes or backslashes:
 // written between quotes in JSON, CSV and most other formats as it is.
 bool IsPlainText(std::string_view text);
+// Whether a text is well-formed UTF-8, as above, whatever characters it holds.
+bool IsUtf8(std::string_view text);
 
 class TextStore {
  public:
