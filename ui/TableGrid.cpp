@@ -215,18 +215,9 @@ void TableGrid::applyTable() {
   }
 }
 
-velmaris::MergedBlock TableGrid::blockAt(int row, int col) const {
-  const velmaris::Table& table = model_->table();
-  const velmaris::MergedBlock* block =
-      row < table.rowCount() && col < table.colCount() ? model_->blockAt(row, col) : nullptr;
-  if (!block) return {row, col, 1, 1};
-  return {block->row, block->col, std::min(block->rows, table.rowCount() - block->row),
-          std::min(block->cols, table.colCount() - block->col)};
-}
+int TableGrid::rowSpan(int row, int col) const { return model_->blockAt(row, col).rows; }
 
-int TableGrid::rowSpan(int row, int col) const { return blockAt(row, col).rows; }
-
-int TableGrid::columnSpan(int row, int col) const { return blockAt(row, col).cols; }
+int TableGrid::columnSpan(int row, int col) const { return model_->blockAt(row, col).cols; }
 
 // Qt asks for spans when it paints, hit-tests or sizes cells in sight, and
 // when it moves the current cell by a key (from the current cell's block)
@@ -248,7 +239,7 @@ void TableGrid::showSpans() {
       if (right < 0) right = table.colCount() - 1;
       for (int r = top; r <= bottom; ++r) {
         for (int c = left; c <= right;) {
-          const velmaris::MergedBlock block = blockAt(r, c);
+          const velmaris::MergedBlock block = model_->blockAt(r, c);
           if (block.rows * block.cols > 1) wanted.push_back(block);
           c = block.col + block.cols;
         }
@@ -256,7 +247,7 @@ void TableGrid::showSpans() {
     }
     const QModelIndex current = currentIndex();
     if (current.isValid()) {
-      const velmaris::MergedBlock block = blockAt(current.row(), current.column());
+      const velmaris::MergedBlock block = model_->blockAt(current.row(), current.column());
       if (block.rows * block.cols > 1) wanted.push_back(block);
     }
     // A block over several visible rows is met once per row.

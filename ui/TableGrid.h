@@ -70,8 +70,6 @@ class TableGrid : public QTableView {
   // Gives the view as spans the merged blocks that meet the visible cells,
   // and the block of the current cell, and no others.
   void showSpans();
-  // The block, cut at the table's edge, that holds (row, col): size 1 x 1 when none.
-  velmaris::MergedBlock blockAt(int row, int col) const;
 
   TableModel* model_;
   int currentCol_ = 0;              // restored after a load, with the model's current row

@@ -63,10 +63,10 @@ void TableModel::setTable(velmaris::Table table) {
     // cut at the table's edge, however far its anchor reaches.
     if (picture.width > 0 && picture.height > 0) {
       int lastRow = picture.row, lastCol = picture.col;
-      if (const auto* block = blockAt(picture.row, picture.col);
-          block && block->row == picture.row && block->col == picture.col) {
-        lastRow = std::min(block->row + block->rows, table_.rowCount()) - 1;
-        lastCol = std::min(block->col + block->cols, table_.colCount()) - 1;
+      if (const velmaris::MergedBlock block = blockAt(picture.row, picture.col);
+          block.row == picture.row && block.col == picture.col) {
+        lastRow = block.row + block.rows - 1;
+        lastCol = block.col + block.cols - 1;
       }
       const auto span = [](const std::vector<std::int64_t>& edges, int first, int last) {
         return edges[static_cast<std::size_t>(last) + 1] - edges[static_cast<std::size_t>(first)];
@@ -80,17 +80,18 @@ void TableModel::setTable(velmaris::Table table) {
   endResetModel();
 }
 
-const velmaris::MergedBlock* TableModel::blockAt(int row, int col) const {
-  return table_.merged.find(row, col);
+velmaris::MergedBlock TableModel::blockAt(int row, int col) const {
+  const velmaris::MergedBlock* block =
+      row < table_.rowCount() && col < table_.colCount() ? table_.merged.find(row, col) : nullptr;
+  if (!block) return {row, col, 1, 1};
+  return {block->row, block->col, std::min(block->rows, table_.rowCount() - block->row),
+          std::min(block->cols, table_.colCount() - block->col)};
 }
 
 QString TableModel::cellText(int row, int col) const {
   if (row < 0 || col < 0 || row >= table_.rowCount() || col >= table_.colCount()) return {};
-  if (const auto* block = blockAt(row, col)) {
-    row = block->row;
-    col = block->col;
-  }
-  return FromUtf8(table_.cell(row, col));
+  const velmaris::MergedBlock block = blockAt(row, col);
+  return FromUtf8(table_.cell(block.row, block.col));
 }
 
 void TableModel::setCurrentRow(int row) {

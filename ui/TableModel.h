@@ -37,8 +37,9 @@ class TableModel : public QAbstractTableModel {
   //   a 2-column table: cellText(5, 2) -> ""
   QString cellText(int row, int col) const;
 
-  // The merged block that holds (row, col), or nullptr.
-  const velmaris::MergedBlock* blockAt(int row, int col) const;
+  // The merged block that holds (row, col), cut at the table's edge; the
+  // cell alone (1 x 1) when no block holds it or it lies outside the table.
+  velmaris::MergedBlock blockAt(int row, int col) const;
 
   int currentRow() const { return currentRow_; }
   // Moves the highlight; repaints the old and the new row only.
