@@ -56,7 +56,12 @@ class StepClock {
  public:
   explicit StepClock(std::chrono::milliseconds step)
       : start_(std::chrono::steady_clock::now()), step_(step) {}
-  void WaitForStep(int k) const { std::this_thread::sleep_until(start_ + k * step_); }
+  // Never early: for a steady clock the C++ library sleeps once for the
+  // time left, and MinGW's sleep rounds that down to whole milliseconds.
+  void WaitForStep(int k) const {
+    const auto due = start_ + k * step_;
+    while (std::chrono::steady_clock::now() < due) std::this_thread::sleep_until(due);
+  }
 
  private:
   std::chrono::steady_clock::time_point start_;
