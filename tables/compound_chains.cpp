@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -171,34 +170,34 @@ std::vector<std::uint32_t> RootChildren(const std::vector<Entry>& entries) {
   return out;
 }
 
-// The bytes of a chain's sectors, cut at `size`.
-std::vector<std::uint8_t> Gather(const std::vector<std::uint32_t>& chain, std::size_t unit,
-                                 std::uint32_t size,
-                                 const std::function<std::span<const std::uint8_t>(std::uint32_t)>& at) {
-  std::vector<std::uint8_t> out;
-  out.reserve(size);
-  for (std::uint32_t s : chain) {
-    if (out.size() >= size) break;
-    const auto bytes = at(s).first(std::min<std::size_t>(unit, size - out.size()));
-    out.insert(out.end(), bytes.begin(), bytes.end());
-  }
-  return out;
+// The number of sectors that hold `size` bytes, at most the chain's.
+std::size_t SectorsFor(const std::vector<std::uint32_t>& chain, std::size_t unit,
+                       std::uint32_t size) {
+  return std::min(chain.size(), (std::size_t{size} + unit - 1) / unit);
+}
+
+// Whether the sectors that hold the stream follow one another in the file,
+// so that the stream is one run of the file's bytes.
+bool Consecutive(const std::vector<std::uint32_t>& chain, std::size_t sectors) {
+  for (std::size_t j = 1; j < sectors; ++j)
+    if (chain[j] != chain[0] + j) return false;
+  return true;
 }
 
 // Whether the sectors of a chain can be moved down to their places in the
 // stream one after another within the file's bytes: sector j (at offset
 // (s_j + 1) x unit) goes to j x unit, so no move may overwrite a sector
 // still to be moved, which holds when s_j >= j - 1 for every j.
-bool MovableDown(const std::vector<std::uint32_t>& chain) {
-  for (std::size_t j = 0; j < chain.size(); ++j)
+bool MovableDown(const std::vector<std::uint32_t>& chain, std::size_t sectors) {
+  for (std::size_t j = 0; j < sectors; ++j)
     if (std::size_t{chain[j]} + 1 < j) return false;
   return true;
 }
 
-// The stream's bytes moved down within the file's own vector, cut at `size`.
-std::vector<std::uint8_t> MoveDown(std::vector<std::uint8_t>& file,
-                                   const std::vector<std::uint32_t>& chain, std::size_t unit,
-                                   std::uint32_t size) {
+// The stream's bytes moved down to the start of the file's bytes, cut at `size`.
+std::span<const std::uint8_t> MoveDown(std::span<std::uint8_t> file,
+                                       const std::vector<std::uint32_t>& chain, std::size_t unit,
+                                       std::uint32_t size) {
   std::size_t done = 0;
   for (std::uint32_t s : chain) {
     if (done >= size) break;
@@ -206,15 +205,19 @@ std::vector<std::uint8_t> MoveDown(std::vector<std::uint8_t>& file,
     std::memmove(file.data() + done, file.data() + (std::size_t{s} + 1) * unit, n);
     done += n;
   }
-  file.resize(done);
-  return std::move(file);
+  return file.first(done);
 }
 
-}  // namespace
+// The "Workbook" stream, found and checked: the sectors of its chain
+// (64-byte sectors of the mini stream for a small stream) and its size.
+struct Found {
+  std::vector<std::uint32_t> chain;
+  std::uint32_t size = 0;
+  bool mini = false;
+  std::vector<std::uint32_t> rootChain;  // the mini stream's own sectors, for a small stream
+};
 
-std::vector<std::uint8_t> ReadWorkbookChains(std::span<const std::uint8_t> file,
-                                             std::vector<std::uint8_t>* owner) {
-  const Sectors sectors(file);
+Found FindWorkbook(const Sectors& sectors) {
   const auto& fat = sectors.fat();
   const std::size_t limit = sectors.count();
 
@@ -244,11 +247,6 @@ std::vector<std::uint8_t> ReadWorkbookChains(std::span<const std::uint8_t> file,
     rootChain = sectors.chain(entries[0].start, fat, limit, "the mini stream");
   };
   const std::size_t perSector = sectors.size() / kMiniSector;
-  auto miniSector = [&](std::uint32_t m) {
-    const std::uint32_t big = rootChain[m / perSector];
-    return sectors.sector(big, "mini stream").subspan(m % perSector * kMiniSector, kMiniSector);
-  };
-  auto bigSector = [&](std::uint32_t s) { return sectors.sector(s, "\"Workbook\""); };
 
   // Every entry named "Workbook" is checked, whether or not the tree reaches it.
   std::vector<std::vector<std::uint32_t>> chains(entries.size());
@@ -272,15 +270,55 @@ std::vector<std::uint8_t> ReadWorkbookChains(std::span<const std::uint8_t> file,
   for (std::uint32_t id : RootChildren(entries)) {
     const Entry& e = entries[id];
     if (e.type != kStreamEntry || !IsWorkbook(e.name)) continue;
-    if (e.size >= sectors.miniCutoff()) {
-      if (owner && owner->data() == file.data() && owner->size() == file.size() &&
-          MovableDown(chains[id]))
-        return MoveDown(*owner, chains[id], sectors.size(), e.size);
-      return Gather(chains[id], sectors.size(), e.size, bigSector);
-    }
-    return Gather(chains[id], kMiniSector, e.size, miniSector);
+    Found found;
+    found.chain = std::move(chains[id]);
+    found.size = e.size;
+    found.mini = e.size < sectors.miniCutoff();
+    if (found.mini) found.rootChain = std::move(rootChain);
+    return found;
   }
   throw EXlsError("Invalid file: no \"Workbook\" stream (not an Excel 97-2003 workbook)");
+}
+
+// The bytes of the stream's sectors, copied one after another.
+std::vector<std::uint8_t> Gather(const Sectors& sectors, const Found& found) {
+  const std::size_t unit = found.mini ? kMiniSector : sectors.size();
+  const std::size_t perSector = sectors.size() / kMiniSector;
+  std::vector<std::uint8_t> out;
+  out.reserve(found.size);
+  for (std::uint32_t s : found.chain) {
+    if (out.size() >= found.size) break;
+    const auto sector =
+        found.mini ? sectors.sector(found.rootChain[s / perSector], "mini stream")
+                         .subspan(s % perSector * kMiniSector, kMiniSector)
+                   : sectors.sector(s, "\"Workbook\"");
+    const auto bytes = sector.first(std::min<std::size_t>(unit, found.size - out.size()));
+    out.insert(out.end(), bytes.begin(), bytes.end());
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> ReadWorkbookChains(std::span<const std::uint8_t> file) {
+  const Sectors sectors(file);
+  return Gather(sectors, FindWorkbook(sectors));
+}
+
+std::span<const std::uint8_t> FindWorkbookChains(std::span<std::uint8_t> file,
+                                                 std::vector<std::uint8_t>& gathered) {
+  const Sectors sectors(file);
+  const Found found = FindWorkbook(sectors);
+  if (!found.mini) {
+    const std::size_t unit = sectors.size();
+    const std::size_t used = SectorsFor(found.chain, unit, found.size);
+    if (used == 0) return {};
+    if (Consecutive(found.chain, used))
+      return file.subspan((std::size_t{found.chain[0]} + 1) * unit, found.size);
+    if (MovableDown(found.chain, used)) return MoveDown(file, found.chain, unit, found.size);
+  }
+  gathered = Gather(sectors, found);
+  return gathered;
 }
 
 }  // namespace velmaris::xls

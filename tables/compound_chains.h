@@ -18,12 +18,14 @@ namespace velmaris::xls {
 // named "Workbook" (any case) among the root's children, or raises
 // "Invalid file: no "Workbook" stream (...)". Expects a header already
 // checked for signature and sector sizes.
-//
-// With `owner` the vector that holds `file`, a stream in large sectors whose
-// every sector lies no lower in the file than its place in the stream is
-// moved down within that vector instead of copied, so that the file and the
-// stream are not held at once; the vector then holds the stream.
-std::vector<std::uint8_t> ReadWorkbookChains(std::span<const std::uint8_t> file,
-                                             std::vector<std::uint8_t>* owner = nullptr);
+std::vector<std::uint8_t> ReadWorkbookChains(std::span<const std::uint8_t> file);
+
+// The same checks, giving the stream where it lies: a run of `file` itself
+// when its sectors follow one another in the file (nothing is copied);
+// else, when every sector lies no lower in the file than its place in the
+// stream, moved down to the start of `file` (the file's bytes are used up);
+// else gathered into `gathered`. The span is of `file` or of `gathered`.
+std::span<const std::uint8_t> FindWorkbookChains(std::span<std::uint8_t> file,
+                                                 std::vector<std::uint8_t>& gathered);
 
 }  // namespace velmaris::xls

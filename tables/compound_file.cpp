@@ -60,9 +60,10 @@ std::vector<std::uint8_t> ReadWorkbookStream(std::span<const std::uint8_t> file)
   return ReadWorkbookChains(file);
 }
 
-std::vector<std::uint8_t> ReadWorkbookStream(std::vector<std::uint8_t>&& file) {
+std::span<const std::uint8_t> FindWorkbookStream(std::span<std::uint8_t> file,
+                                                 std::vector<std::uint8_t>& gathered) {
   CheckCompoundHeader(file);
-  return ReadWorkbookChains(file, &file);
+  return FindWorkbookChains(file, gathered);
 }
 
 }  // namespace velmaris::xls

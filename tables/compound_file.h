@@ -32,9 +32,10 @@ void CheckCompoundFileSize(std::span<const std::uint8_t> header, std::uint64_t s
 // damaged (loops, sectors outside the file, a root entry with siblings, a
 // stream cut short), or when it holds no such stream.
 std::vector<std::uint8_t> ReadWorkbookStream(std::span<const std::uint8_t> file);
-// The same, taking the file's bytes: the stream is then, where its sectors
-// allow, moved down within them rather than copied (the bytes are used up
-// either way).
-std::vector<std::uint8_t> ReadWorkbookStream(std::vector<std::uint8_t>&& file);
+// The same stream without a copy where the file allows (see
+// FindWorkbookChains): a part of `file` itself when its sectors follow one
+// another, else moved down within `file`, else gathered into `gathered`.
+std::span<const std::uint8_t> FindWorkbookStream(std::span<std::uint8_t> file,
+                                                 std::vector<std::uint8_t>& gathered);
 
 }  // namespace velmaris::xls

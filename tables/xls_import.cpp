@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "tables/compound_file.h"
@@ -103,12 +105,19 @@ std::size_t ReadSome(int fd, std::uint8_t* into, std::size_t size, const std::st
   return done;
 }
 
+// A file's bytes, in storage that is not cleared before they are read into it.
+struct FileBytes {
+  std::unique_ptr<std::uint8_t[]> data;
+  std::size_t size = 0;
+  std::span<std::uint8_t> span() const { return {data.get(), size}; }
+};
+
 // The bytes of a compound file, read only when the file is one: a regular
 // file (a FIFO, device, socket or directory is refused at once, without
 // waiting for a writer or reading an endless device), whose first sector is
 // a compound-file header, no larger than such a file can be. Never more
 // bytes than the file had when it was opened.
-std::vector<std::uint8_t> ReadCompoundFile(const std::string& fullPath) {
+FileBytes ReadCompoundFile(const std::string& fullPath) {
   // Read-only, and with no lock taken, so other programs may keep the file
   // open for reading and writing meanwhile.
   FileDescriptor fd(OpenForReading(Utf8Path(fullPath)));
@@ -127,16 +136,17 @@ std::vector<std::uint8_t> ReadCompoundFile(const std::string& fullPath) {
   if (!S_ISREG(st.st_mode)) CannotOpen(fullPath, "Not a regular file");
 
   const auto size = static_cast<std::uint64_t>(st.st_size);
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min<std::uint64_t>(size, xls::kCompoundHeaderSize)));
-  bytes.resize(ReadSome(fd.get(), bytes.data(), bytes.size(), fullPath));
-  xls::CheckCompoundHeader(bytes);
-  xls::CheckCompoundFileSize(bytes, size);
-  bytes.reserve(static_cast<std::size_t>(size));
-  PreferLargePages(bytes.data(), bytes.capacity());
-  bytes.resize(static_cast<std::size_t>(size));
-  bytes.resize(xls::kCompoundHeaderSize +
-               ReadSome(fd.get(), bytes.data() + xls::kCompoundHeaderSize,
-                        bytes.size() - xls::kCompoundHeaderSize, fullPath));
+  std::uint8_t header[xls::kCompoundHeaderSize];
+  const std::size_t headerBytes =
+      ReadSome(fd.get(), header, std::min<std::uint64_t>(size, sizeof header), fullPath);
+  xls::CheckCompoundHeader({header, headerBytes});
+  xls::CheckCompoundFileSize(header, size);
+  FileBytes bytes;
+  bytes.data = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(size));
+  PreferLargePages(bytes.data.get(), static_cast<std::size_t>(size));
+  std::memcpy(bytes.data.get(), header, sizeof header);
+  bytes.size = sizeof header + ReadSome(fd.get(), bytes.data.get() + sizeof header,
+                                        static_cast<std::size_t>(size) - sizeof header, fullPath);
   return bytes;
 }
 
@@ -145,8 +155,9 @@ std::vector<std::uint8_t> ReadCompoundFile(const std::string& fullPath) {
 namespace {
 
 // From the workbook stream on. Each layer's input is let go once the next
-// has what it needs: the stream once the sheet is read.
-void ImportStream(Table& table, std::vector<std::uint8_t> stream, const NumberLocale& locale) {
+// has what it needs: the stream (`letGo`) once the sheet is read.
+void ImportStream(Table& table, std::span<const std::uint8_t> stream,
+                  const std::function<void()>& letGo, const NumberLocale& locale) {
   // Every cell record takes at least 6 bytes of the stream (MULRK entries).
   // The shared strings become the first of the table's texts: their store
   // is made with room for the rest, so it is not copied to grow.
@@ -169,7 +180,7 @@ void ImportStream(Table& table, std::vector<std::uint8_t> stream, const NumberLo
       first->bofOffset < stream.size() ? stream.size() - first->bofOffset : 0;
   xls::TableFiller filler(filled, globals, locale, sheetBytes / kLeastCellBytes);
   xls::Sheet sheet = xls::ReadSheet(stream, *first, globals, &filler);
-  std::vector<std::uint8_t>().swap(stream);  // `stream = {}` would keep the bytes
+  letGo();
   filler.finish(std::move(sheet));
   table = std::move(filled);
 }
@@ -191,15 +202,21 @@ std::string NamingTheFile(const std::string& message, const std::string& name) {
 
 void XLSImportFromMemory(Table& table, std::span<const std::uint8_t> file,
                          const NumberLocale& locale) {
-  ImportStream(table, xls::ReadWorkbookStream(file), locale);
+  std::vector<std::uint8_t> stream = xls::ReadWorkbookStream(file);
+  ImportStream(table, stream, [&] { std::vector<std::uint8_t>().swap(stream); }, locale);
 }
 
 void XLSImport(Table& table, const std::string& fileName, const NumberLocale& locale) {
   const std::string fullPath = FullPath(fileName);
   try {
-    // The stream is made of the file's own bytes where it can be.
-    std::vector<std::uint8_t> stream = xls::ReadWorkbookStream(ReadCompoundFile(fullPath));
-    ImportStream(table, std::move(stream), locale);
+    // The stream is read in place in the file's own bytes where it can be.
+    FileBytes file = ReadCompoundFile(fullPath);
+    std::vector<std::uint8_t> gathered;
+    const std::span<const std::uint8_t> stream = xls::FindWorkbookStream(file.span(), gathered);
+    ImportStream(table, stream, [&] {
+      file = {};
+      std::vector<std::uint8_t>().swap(gathered);  // `gathered = {}` would keep the bytes
+    }, locale);
   } catch (const EXlsError& e) {
     throw EXlsError(NamingTheFile(e.message(), std::filesystem::path(fullPath).filename().string()));
   }

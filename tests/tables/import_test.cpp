@@ -213,9 +213,10 @@ TEST(Import, CellsMadeWhileReadingKeepTheOrderOfTheFile) {
                             {"8", "", ""}}));
 }
 
-// The workbook stream is taken from the file's own bytes when its sectors
-// lie in order (moved down within them), and copied when they do not; both
-// give the stream's bytes. Here the same stream is laid out forwards and
+// The workbook stream is read where it lies in the file's bytes when its
+// sectors follow one another, moved down within them when they lie in
+// order with gaps, and copied otherwise; all three give the stream's bytes.
+// Here the same stream is laid out forwards, with two sectors swapped and
 // backwards, over 40 sectors with a last one cut short.
 TEST(Import, WorkbookStreamFromTheFileBytesWhateverTheSectorOrder) {
   test::Bytes stream;
@@ -223,27 +224,45 @@ TEST(Import, WorkbookStreamFromTheFileBytesWhateverTheSectorOrder) {
   const test::Bytes forwards = test::CompoundFile(stream);
   // The writer puts 1 FAT sector, the directory, then the stream's sectors.
   constexpr std::size_t kSector = 512, kFirst = 2, kCount = 40;
-  test::Bytes backwards = forwards;
   auto at = [](std::size_t sector) { return (sector + 1) * kSector; };
-  auto put32 = [&](std::size_t offset, std::uint32_t v) {
-    for (int k = 0; k < 4; ++k) backwards[offset + k] = static_cast<char>(v >> (8 * k));
+  // The stream's logical sector k at physical sector place(k).
+  auto laidOut = [&](auto place) {
+    test::Bytes file = forwards;
+    auto put32 = [&](std::size_t offset, std::uint32_t v) {
+      for (int k = 0; k < 4; ++k) file[offset + k] = static_cast<char>(v >> (8 * k));
+    };
+    for (std::size_t k = 0; k < kCount; ++k) {
+      file.replace(at(place(k)), kSector, forwards, at(kFirst + k), kSector);
+      put32(at(0) + 4 * place(k), k + 1 < kCount ? static_cast<std::uint32_t>(place(k + 1)) : 0xFFFFFFFE);
+    }
+    put32(at(1) + 128 + 116, static_cast<std::uint32_t>(place(0)));  // the "Workbook" entry's first sector
+    return file;
   };
-  for (std::size_t k = 0; k < kCount; ++k) {  // logical sector k at physical kFirst + kCount - 1 - k
-    const std::size_t physical = kFirst + kCount - 1 - k;
-    backwards.replace(at(physical), kSector, forwards, at(kFirst + k), kSector);
-    put32(at(0) + 4 * physical, k + 1 < kCount ? static_cast<std::uint32_t>(physical - 1) : 0xFFFFFFFE);
-  }
-  put32(at(1) + 128 + 116, kFirst + kCount - 1);  // the "Workbook" entry's first sector
+  enum class Way { InPlace, MovedDown, Copied };
+  const struct {
+    const char* what;
+    test::Bytes file;
+    Way way;
+  } cases[] = {
+      {"forwards", laidOut([&](std::size_t k) { return kFirst + k; }), Way::InPlace},
+      {"two swapped", laidOut([&](std::size_t k) { return kFirst + (k == 5 ? 6 : k == 6 ? 5 : k); }),
+       Way::MovedDown},
+      {"backwards", laidOut([&](std::size_t k) { return kFirst + kCount - 1 - k; }), Way::Copied},
+  };
+  const std::vector<std::uint8_t> expected(stream.begin(), stream.end());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::uint8_t> file(c.file.begin(), c.file.end());
+    EXPECT_EQ(xls::ReadWorkbookStream(file), expected);
 
-  const test::Bytes* const files[] = {&forwards, &backwards};
-  for (const test::Bytes* file : files) {
-    SCOPED_TRACE(file == &forwards ? "forwards" : "backwards");
-    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(file->data()),
-                                              file->size());
-    const std::vector<std::uint8_t> expected(stream.begin(), stream.end());
-    EXPECT_EQ(xls::ReadWorkbookStream(bytes), expected);
-    EXPECT_EQ(xls::ReadWorkbookStream(std::vector<std::uint8_t>(bytes.begin(), bytes.end())),
-              expected);
+    std::vector<std::uint8_t> gathered;
+    const auto found = xls::FindWorkbookStream(file, gathered);
+    EXPECT_EQ(std::vector<std::uint8_t>(found.begin(), found.end()), expected);
+    switch (c.way) {
+      case Way::InPlace: EXPECT_EQ(found.data(), file.data() + at(kFirst)); break;
+      case Way::MovedDown: EXPECT_EQ(found.data(), file.data()); break;
+      case Way::Copied: EXPECT_EQ(found.data(), gathered.data()); break;
+    }
   }
 }
 
