@@ -1,6 +1,10 @@
 #include "tables/biff_records.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdio>
+#include <cstring>
 
 #include "calc/numtext.h"
 #include "tables/import.h"
@@ -54,24 +58,12 @@ void ThrowDamaged(std::uint16_t id, std::size_t offset) {
 RecordReader::RecordReader(std::span<const std::uint8_t> stream, std::size_t start)
     : stream_(stream), pos_(start) {}
 
-bool RecordReader::next(Record& record) {
-  if (pos_ >= stream_.size()) return false;
-  const std::size_t left = stream_.size() - pos_;
-  if (left < 4) {
-    // Padding at the end of a stream is zero bytes; anything else is a cut header.
-    for (std::size_t i = pos_; i < stream_.size(); ++i)
-      if (stream_[i] != 0) throw EXlsError("Damaged record at offset " + std::to_string(pos_));
-    pos_ = stream_.size();
-    return false;
-  }
-  ByteCursor in(stream_.subspan(pos_, 4));
-  record.id = in.u16();
-  const std::uint16_t length = in.u16();
-  record.offset = pos_;
-  if (length > left - 4) ThrowDamaged(record.id, pos_);
-  record.data = stream_.subspan(pos_ + 4, length);
-  pos_ += 4 + static_cast<std::size_t>(length);
-  return true;
+bool RecordReader::atStreamEnd() {
+  // Padding at the end of a stream is zero bytes; anything else is a cut header.
+  for (std::size_t i = pos_; i < stream_.size(); ++i)
+    if (stream_[i] != 0) throw EXlsError("Damaged record at offset " + std::to_string(pos_));
+  pos_ = std::max(pos_, stream_.size());
+  return false;
 }
 
 bool RecordReader::nextIs(std::uint16_t id) const {
@@ -165,37 +157,64 @@ class Utf8Writer {
   bool special() const { return special_; }
 
  private:
+  // Control characters, '"' and '\\' among the ASCII characters.
+  static constexpr auto kSpecialAscii = [] {
+    std::array<std::uint8_t, 0x80> special{};
+    for (int c = 0; c < 0x20; ++c) special[static_cast<std::size_t>(c)] = 1;
+    special['"'] = special['\\'] = 1;
+    return special;
+  }();
+
+  template <bool kWide>
+  static char16_t unitAt(const std::uint8_t* p, std::size_t i) {
+    if constexpr (!kWide) {
+      return char16_t{p[i]};
+    } else if constexpr (std::endian::native == std::endian::little) {
+      char16_t u;
+      std::memcpy(&u, p + 2 * i, sizeof u);
+      return u;
+    } else {
+      return static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8));
+    }
+  }
+
+  // Blocks of characters below the surrogates are made in a local buffer
+  // (kept in locals, so that writing the buffer makes the compiler reload
+  // nothing); a surrogate, and the unit after a high one, go through unit().
   template <bool kWide>
   void runOf(const std::uint8_t* p, std::size_t n) {
-    char buf[kBlock + 4];
-    std::size_t k = 0;
-    unsigned special = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-      const auto u = kWide ? static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8))
-                           : static_cast<char16_t>(p[i]);
-      if (u < 0x80 && high_ == 0) {
-        special |= static_cast<unsigned>(u < 0x20) | (u == u'"') | (u == u'\\');
-        buf[k++] = static_cast<char>(u);
-      } else if (u < 0x800 && high_ == 0) {
-        buf[k++] = static_cast<char>(0xC0 | (u >> 6));
-        buf[k++] = static_cast<char>(0x80 | (u & 0x3F));
-      } else if (kWide && high_ == 0 && (u < 0xD800 || u > 0xDFFF)) {
-        buf[k++] = static_cast<char>(0xE0 | (u >> 12));
-        buf[k++] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        buf[k++] = static_cast<char>(0x80 | (u & 0x3F));
-      } else {  // surrogates, and whatever follows a high one: one by one
-        out_.append(buf, k);
-        k = 0;
-        unit(u);
+    std::size_t i = 0;
+    while (i < n) {
+      if (high_ != 0) {
+        unit(unitAt<kWide>(p, i++));
         continue;
       }
-      if (k >= kBlock) {
-        out_.append(buf, k);
-        k = 0;
+      // At most 3 bytes a character.
+      char buf[3 * kBlock];
+      std::size_t k = 0;
+      unsigned special = 0;
+      bool surrogate = false;
+      for (const std::size_t end = i + std::min(n - i, kBlock); i < end; ++i) {
+        const char16_t u = unitAt<kWide>(p, i);
+        if (u < 0x80) {
+          special |= kSpecialAscii[u];
+          buf[k++] = static_cast<char>(u);
+        } else if (u < 0x800) {
+          buf[k++] = static_cast<char>(0xC0 | (u >> 6));
+          buf[k++] = static_cast<char>(0x80 | (u & 0x3F));
+        } else if (u < 0xD800 || u > 0xDFFF) {
+          buf[k++] = static_cast<char>(0xE0 | (u >> 12));
+          buf[k++] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+          buf[k++] = static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+          surrogate = true;
+          break;
+        }
       }
+      out_.append(buf, k);
+      special_ = special_ || special != 0;
+      if (surrogate) unit(unitAt<kWide>(p, i++));
     }
-    out_.append(buf, k);
-    special_ = special_ || special != 0;
   }
 
   static constexpr std::size_t kBlock = 256;

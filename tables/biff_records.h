@@ -70,11 +70,25 @@ class RecordReader {
   RecordReader(std::span<const std::uint8_t> stream, std::size_t start);
 
   // The next record, or false at the end of the stream.
-  bool next(Record& record);
+  bool next(Record& record) {
+    if (pos_ >= stream_.size() || stream_.size() - pos_ < 4) return atStreamEnd();
+    const std::uint8_t* header = stream_.data() + pos_;
+    record.id = static_cast<std::uint16_t>(header[0] | header[1] << 8);
+    const std::size_t length = static_cast<std::size_t>(header[2] | header[3] << 8);
+    record.offset = pos_;
+    if (length > stream_.size() - pos_ - 4) ThrowDamaged(record.id, pos_);
+    record.data = stream_.subspan(pos_ + 4, length);
+    pos_ += 4 + length;
+    return true;
+  }
   // Whether the record after the current one has this id.
   bool nextIs(std::uint16_t id) const;
 
  private:
+  // Fewer than 4 bytes left: zero padding ends the stream, anything else
+  // is a cut header.
+  bool atStreamEnd();
+
   std::span<const std::uint8_t> stream_;
   std::size_t pos_;
 };

@@ -3,6 +3,7 @@
 // what remains first and throws ShortData instead of reading past the end, so
 // record parsers never touch memory outside the record they were given.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -26,28 +27,9 @@ class ByteCursor {
     need(1);
     return data_[pos_++];
   }
-  std::uint16_t u16() {
-    need(2);
-    std::uint16_t v = static_cast<std::uint16_t>(data_[pos_] | (data_[pos_ + 1] << 8));
-    pos_ += 2;
-    return v;
-  }
-  std::uint32_t u32() {
-    need(4);
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | data_[pos_ + i];
-    pos_ += 4;
-    return v;
-  }
-  double f64() {
-    need(8);
-    std::uint64_t bits = 0;
-    for (int i = 7; i >= 0; --i) bits = (bits << 8) | data_[pos_ + i];
-    pos_ += 8;
-    double d;
-    std::memcpy(&d, &bits, sizeof d);
-    return d;
-  }
+  std::uint16_t u16() { return little<std::uint16_t>(); }
+  std::uint32_t u32() { return little<std::uint32_t>(); }
+  double f64() { return std::bit_cast<double>(little<std::uint64_t>()); }
   std::span<const std::uint8_t> bytes(std::size_t n) {
     need(n);
     auto s = data_.subspan(pos_, n);
@@ -60,6 +42,22 @@ class ByteCursor {
   }
 
  private:
+  // An unsigned integer stored little-endian: one load where the machine
+  // is little-endian itself.
+  template <typename T>
+  T little() {
+    need(sizeof(T));
+    T v;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&v, data_.data() + pos_, sizeof v);
+    } else {
+      v = 0;
+      for (std::size_t i = sizeof v; i-- > 0;) v = static_cast<T>((v << 8) | data_[pos_ + i]);
+    }
+    pos_ += sizeof v;
+    return v;
+  }
+
   void need(std::size_t n) const {
     if (n > data_.size() - pos_) throw ShortData{};
   }

@@ -324,22 +324,26 @@ Sheet ReadSheet(std::span<const std::uint8_t> stream, const SheetEntry& entry,
   if (!sink) sheet.cells.reserve((stream.size() - entry.bofOffset) / kRkEntry);
   SheetReader cells(globals, sheet, sink);
   int nested = 0;  // substreams inside the sheet (embedded charts) are skipped whole
-  while (reader.next(r)) {
-    if (r.id == rec::kBof) {
-      ++nested;
-      continue;
+  // A record that cannot be read is named by `r`, the record being read:
+  // one handler for the whole walk keeps the walk itself a plain loop.
+  try {
+    while (reader.next(r)) {
+      if (r.id == rec::kBof) {
+        ++nested;
+        continue;
+      }
+      if (r.id == rec::kEof) {
+        if (nested == 0) break;
+        --nested;
+        continue;
+      }
+      if (nested > 0) continue;
+      cells.record(r, reader);
     }
-    if (r.id == rec::kEof) {
-      if (nested == 0) break;
-      --nested;
-      continue;
-    }
-    if (nested > 0) continue;
-    try {
-      ParseRecord(r.id, r.offset, [&] { cells.record(r, reader); });
-    } catch (const BadRecord&) {
-      ThrowDamaged(r.id, r.offset);
-    }
+  } catch (const ShortData&) {
+    ThrowDamaged(r.id, r.offset);
+  } catch (const BadRecord&) {
+    ThrowDamaged(r.id, r.offset);
   }
   cells.finish();
   return sheet;
