@@ -262,7 +262,18 @@ void TableFiller::cell(const SheetCell& c, const Sheet& sheet) {
     spots_.push_back({c.row, c.col, 0});
     return;
   }
-  spots_.push_back({c.row, c.col, text(c, formats_[c.xf], sheet)});
+  const NumberFormat* format = formats_[c.xf];
+  Table::TextId id;
+  // The two common cases in line: a number, and a plain shared string
+  // under General, which the cell shows as it is.
+  if (c.kind == SheetCell::Kind::Number)
+    id = AddNumber(texts_, format ? *format : general_, c.number, locale_, g_.date1904,
+                   plainSeparators_);
+  else if (!format && c.kind == SheetCell::Kind::SharedString && texts_.plain(c.string))
+    id = c.string;
+  else
+    id = text(c, format, sheet);
+  spots_.push_back({c.row, c.col, id});
 }
 
 void TableFiller::finish(Sheet sheet) {
