@@ -13,4 +13,11 @@ namespace velmaris {
 // A hint: where the system has no such pages or says no, nothing changes.
 void PreferLargePages(const void* begin, std::size_t bytes);
 
+// Gives back to the system the whole large pages inside a range of a buffer
+// whose bytes will not be read again (the import's workbook stream behind
+// the record being read), so that memory holds only the part of it still
+// to come. The bytes may read as zero afterwards; the buffer stays the
+// caller's to free. A hint: where the system cannot, nothing changes.
+void ReleasePages(const void* begin, std::size_t bytes);
+
 }  // namespace velmaris

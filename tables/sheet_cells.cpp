@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "tables/import.h"
+#include "tables/large_pages.h"
 #include "tables/workbook.h"
 
 namespace velmaris::xls {
@@ -312,7 +313,7 @@ class SheetReader {
 }  // namespace
 
 Sheet ReadSheet(std::span<const std::uint8_t> stream, const SheetEntry& entry,
-                const Globals& globals, CellSink* sink) {
+                const Globals& globals, CellSink* sink, bool releaseRead) {
   if (entry.bofOffset >= stream.size()) BadSheetOffset(entry.bofOffset);
   RecordReader reader(stream, entry.bofOffset);
   Record r;
@@ -324,6 +325,8 @@ Sheet ReadSheet(std::span<const std::uint8_t> stream, const SheetEntry& entry,
   if (!sink) sheet.cells.reserve((stream.size() - entry.bofOffset) / kRkEntry);
   SheetReader cells(globals, sheet, sink);
   int nested = 0;  // substreams inside the sheet (embedded charts) are skipped whole
+  constexpr std::size_t kReleaseStep = std::size_t{4} << 20;
+  std::size_t nextRelease = kReleaseStep;
   // A record that cannot be read is named by `r`, the record being read:
   // one handler for the whole walk keeps the walk itself a plain loop.
   try {
@@ -339,6 +342,11 @@ Sheet ReadSheet(std::span<const std::uint8_t> stream, const SheetEntry& entry,
       }
       if (nested > 0) continue;
       cells.record(r, reader);
+      // Nothing before this record is read again (the globals included).
+      if (releaseRead && r.offset >= nextRelease) {
+        ReleasePages(stream.data(), r.offset);
+        nextRelease = r.offset + kReleaseStep;
+      }
     }
   } catch (const ShortData&) {
     ThrowDamaged(r.id, r.offset);

@@ -227,7 +227,8 @@ TableFiller::TableFiller(Table& table, Globals& g, const NumberLocale& locale,
       formats_(g),
       plainSeparators_(PlainSeparators(locale)),
       texts_(std::move(g.sst)) {
-  spots_.reserve(expectedCells);
+  placements_.reserve(expectedCells);
+  PreferLargePages(placements_.data(), placements_.capacity() * sizeof(Table::Placement));
   // Room for a short number for every other cell. Room not filled is never
   // touched, so it costs address space, not memory; growing the store step
   // by step would hold the old and the new store at once.
@@ -258,8 +259,8 @@ void TableFiller::cell(const SheetCell& c, const Sheet& sheet) {
   cols_ = std::max(cols_, c.col + 1);
   if (c.kind == SheetCell::Kind::Blank) return;
   if (c.xf >= formats_.size()) {  // formatted by its row or column, known once the sheet is read
-    deferred_.push_back({spots_.size(), c});
-    spots_.push_back({c.row, c.col, 0});
+    deferred_.push_back({placements_.size(), c});
+    placements_.push_back({c.row, c.col, 0});
     return;
   }
   const NumberFormat* format = formats_[c.xf];
@@ -273,7 +274,7 @@ void TableFiller::cell(const SheetCell& c, const Sheet& sheet) {
     id = c.string;
   else
     id = text(c, format, sheet);
-  spots_.push_back({c.row, c.col, id});
+  placements_.push_back({c.row, c.col, id});
 }
 
 void TableFiller::finish(Sheet sheet) {
@@ -309,18 +310,15 @@ void TableFiller::finish(Sheet sheet) {
 
   if (!deferred_.empty()) {
     const FallbackFormats fallback(sheet, formats_);
-    for (const auto& [at, c] : deferred_) spots_[at].text = text(c, fallback.format(c), sheet);
+    for (const auto& [at, c] : deferred_) placements_[at].text = text(c, fallback.format(c), sheet);
   }
   sheet = {};  // not needed while the cells are placed
   // The cells a merged range of the sheet hides show nothing.
   const bool anyMerged = !t.merged.empty();
-  std::vector<Table::Placement> placements;
-  placements.reserve(spots_.size());
-  PreferLargePages(placements.data(), placements.capacity() * sizeof(Table::Placement));
-  for (const Spot& s : spots_)
-    if (!anyMerged || !merges.hidden(s.row, s.col)) placements.push_back({s.row, s.col, s.text});
-  std::vector<Spot>().swap(spots_);
-  t.placeTexts(std::move(placements), std::move(texts_));
+  if (anyMerged)
+    std::erase_if(placements_,
+                  [&](const Table::Placement& p) { return merges.hidden(p.row, p.col); });
+  t.placeTexts(std::move(placements_), std::move(texts_));
   t.verticalAlignment = VerticalAlignment::Bottom;
 }
 

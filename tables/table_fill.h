@@ -44,17 +44,12 @@ class TableFiller final : public CellSink {
   const bool plainSeparators_;
   int rows_ = 0, cols_ = 0;  // used range of the cells so far
   TextStore texts_;  // the shared strings, then the texts made here
-  // Where each text goes, in the order of the file: 8 bytes a cell while the
-  // workbook stream is still held (a sheet has at most 65,536 rows and 256
-  // columns), the table's placements only once it is let go.
-  struct Spot {
-    std::uint16_t row;
-    std::uint16_t col;
-    Table::TextId text;
-  };
-  std::vector<Spot> spots_;
+  // Where each text goes, in the order of the file: the table's placements,
+  // made as the cells come (the workbook stream read so far is given back
+  // meanwhile, so they are not held beside the whole stream).
+  std::vector<Table::Placement> placements_;
   std::vector<Table::TextId> sharedText_;  // by SST index: one with line breaks made CR LF
-  // Cells whose XF is out of range: their place among the spots.
+  // Cells whose XF is out of range: their place among the placements.
   std::vector<std::pair<std::size_t, SheetCell>> deferred_;
 };
 

@@ -114,8 +114,11 @@ class CellSink {
 // Reads the sheet substream that starts at `sheet.bofOffset`. Its cells go
 // to `cells` when one is given, into Sheet::cells otherwise. A cell with a
 // string result waits for the record after its formula before it goes.
+// With `releaseRead` the stream's memory behind the record being read is
+// given back to the system as the walk goes (see ReleasePages): for a
+// caller that holds the stream only to let it go afterwards.
 Sheet ReadSheet(std::span<const std::uint8_t> stream, const SheetEntry& sheet,
-                const Globals& globals, CellSink* cells = nullptr);
+                const Globals& globals, CellSink* cells = nullptr, bool releaseRead = false);
 
 // Drawing records (Office Drawing records inside MSODRAWINGGROUP and
 // MSODRAWING). Damage inside them drops pictures, never the import.

@@ -179,7 +179,9 @@ void ImportStream(Table& table, std::span<const std::uint8_t> stream,
   const std::size_t sheetBytes =
       first->bofOffset < stream.size() ? stream.size() - first->bofOffset : 0;
   xls::TableFiller filler(filled, globals, locale, sheetBytes / kLeastCellBytes);
-  xls::Sheet sheet = xls::ReadSheet(stream, *first, globals, &filler);
+  // The stream is held only to be let go: what has been read of it is
+  // given back as the sheet is read.
+  xls::Sheet sheet = xls::ReadSheet(stream, *first, globals, &filler, true);
   letGo();
   filler.finish(std::move(sheet));
   table = std::move(filled);

@@ -176,6 +176,28 @@ TEST(Import, MemoryAndFileGiveTheSameTable) {
   EXPECT_EQ(Cells(fromMemory), Cells(Import("cell_kinds.xls")));
 }
 
+// The memory of the workbook stream already read is given back while the
+// sheet is read (in steps of megabytes): a sheet of 6.5 MB, the most the
+// test's compound-file writer holds, still comes whole, down to its last
+// cell.
+TEST(Import, LargeSheetComesWholeWhileItsStreamIsGivenBack) {
+  constexpr int kRows = 60000, kCols = 6;
+  test::Bytes body;
+  body.reserve(std::size_t{kRows} * kCols * 18);
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kCols; ++c) body += test::Number(r, c, r * 10 + c);
+  const test::Bytes file = test::CompoundFile(test::Workbook({body}));
+  ASSERT_GT(file.size(), std::size_t{6} << 20);
+  Table t = test::DesignTable();
+  XLSImportFromMemory(t, std::vector<std::uint8_t>(file.begin(), file.end()), NumberLocale{});
+  ASSERT_EQ(t.rowCount(), kRows);
+  ASSERT_EQ(t.colCount(), kCols);
+  int wrong = 0;
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kCols; ++c) wrong += t.cell(r, c) != std::to_string(r * 10 + c);
+  EXPECT_EQ(wrong, 0);
+}
+
 // Cell texts are made as the records are read, before the sheet's end is
 // known; what only the end tells must still hold: a later record for a cell
 // replaces an earlier one (also where one of them is formatted by its row,
