@@ -6,6 +6,7 @@
 // 43361198157068.3, and 7643018.2394131449... (18 digits ...131450) is
 // written 7643018.23941315.
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -150,14 +151,61 @@ bool FromShortestForm(double magnitude, Digits15& r) {
   return true;
 }
 
+// Integers below 10^15, the numbers most tables hold, written directly:
+// FromShortestForm takes their digits as they are (at most 15, so nothing
+// is rounded) and fixed notation shows them in full, which is their plain
+// decimal text.
+char* IntegerText(std::uint64_t whole, bool negative, char* o) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  static constexpr std::uint64_t kPow10[16] = {1,
+                                               10,
+                                               100,
+                                               1000,
+                                               10000,
+                                               100000,
+                                               1000000,
+                                               10000000,
+                                               100000000,
+                                               1000000000,
+                                               10000000000,
+                                               100000000000,
+                                               1000000000000,
+                                               10000000000000,
+                                               100000000000000,
+                                               1000000000000000};
+  if (negative) *o++ = '-';
+  // The digit count from the bit length (at most 50 bits: 15 digits), then one step.
+  int len = (std::bit_width(whole) * 1233) >> 12;
+  if (whole >= kPow10[len]) ++len;
+  char* const end = o + len;
+  for (char* p = end; whole >= 10; whole /= 100) {
+    p -= 2;
+    std::memcpy(p, kPairs + 2 * (whole % 100), 2);
+    if (whole < 100) return end;
+  }
+  *o = static_cast<char>('0' + whole);
+  return end;
+}
+
 }  // namespace
 
-std::string FloatToStr(double value, char32_t decimal) {
-  if (std::isnan(value)) return "NAN";
-  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
-  if (value == 0) return "0";
+char* FloatToText(double value, char32_t decimal, char* out) {
+  auto put = [&out](const char* s, std::size_t len) {
+    std::memcpy(out, s, len);
+    return out + len;
+  };
+  if (std::isnan(value)) return put("NAN", 3);
+  if (std::isinf(value)) return value < 0 ? put("-INF", 4) : put("INF", 3);
+  if (value == 0) return put("0", 1);
 
   const double magnitude = std::fabs(value);
+  if (magnitude < 1e15) {
+    const auto whole = static_cast<std::uint64_t>(magnitude);
+    if (static_cast<double>(whole) == magnitude) return IntegerText(whole, value < 0, out);
+  }
   Digits15 found;
   if (!FromShortestForm(magnitude, found) && !FromWorkingProduct(magnitude, found))
     found = FromExactDigits(magnitude);
@@ -168,35 +216,34 @@ std::string FloatToStr(double value, char32_t decimal) {
 
   char sep[4];
   const std::size_t sepLen = utf8::Encode(decimal, sep);
-  char out[48];
   char* o = out;
   if (value < 0) *o++ = '-';
-  auto put = [&o](const char* s, std::size_t len) {
+  auto append = [&o](const char* s, std::size_t len) {
     std::memcpy(o, s, len);
     o += len;
   };
 
   if (E >= 1 && E <= kFixedHighest) {
     if (n <= E) {
-      put(digits, static_cast<std::size_t>(n));
+      append(digits, static_cast<std::size_t>(n));
       std::memset(o, '0', static_cast<std::size_t>(E - n));
       o += E - n;
     } else {
-      put(digits, static_cast<std::size_t>(E));
-      put(sep, sepLen);
-      put(digits + E, static_cast<std::size_t>(n - E));
+      append(digits, static_cast<std::size_t>(E));
+      append(sep, sepLen);
+      append(digits + E, static_cast<std::size_t>(n - E));
     }
   } else if (E <= 0 && E >= kFixedLowest) {
     *o++ = '0';
-    put(sep, sepLen);
+    append(sep, sepLen);
     std::memset(o, '0', static_cast<std::size_t>(-E));
     o += -E;
-    put(digits, static_cast<std::size_t>(n));
+    append(digits, static_cast<std::size_t>(n));
   } else {
     *o++ = digits[0];
     if (n > 1) {
-      put(sep, sepLen);
-      put(digits + 1, static_cast<std::size_t>(n - 1));
+      append(sep, sepLen);
+      append(digits + 1, static_cast<std::size_t>(n - 1));
     }
     *o++ = 'E';
     int shown = E - 1;
@@ -204,9 +251,14 @@ std::string FloatToStr(double value, char32_t decimal) {
       *o++ = '-';
       shown = -shown;
     }
-    o = std::to_chars(o, out + sizeof out, shown).ptr;
+    o = std::to_chars(o, out + kFloatTextSize, shown).ptr;
   }
-  return std::string(out, o);
+  return o;
+}
+
+std::string FloatToStr(double value, char32_t decimal) {
+  char text[kFloatTextSize];
+  return std::string(text, FloatToText(value, decimal, text));
 }
 
 }  // namespace velmaris

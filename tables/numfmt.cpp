@@ -16,7 +16,10 @@ using numfmt::Tok;
 const std::string kNotShown(19, '#');
 
 // A number under General appended to `out`.
-void AppendGeneral(double v, char32_t decimal, std::string& out) { out += FloatToStr(v, decimal); }
+void AppendGeneral(double v, char32_t decimal, std::string& out) {
+  char text[kFloatTextSize];
+  out.append(text, FloatToText(v, decimal, text));
+}
 
 bool IsGeneralCode(std::string_view code) {
   while (!code.empty() && code.front() == ' ') code.remove_prefix(1);
@@ -80,6 +83,15 @@ bool AppendNumber(const numfmt::ParsedFormat& format, double v, const NumberLoca
   if (format.numbersAsGeneral) {
     AppendGeneral(v, locale.decimal, out);
     return true;
+  }
+  // One plain section for every number: what Choose would pick, without it.
+  if (format.onlyPlain != nullptr && std::isfinite(v)) {
+    char buffer[numfmt::kPlainBuffer];
+    if (const char* end = numfmt::RenderPlain(*format.onlyPlain, std::fabs(v), v < 0, locale,
+                                              buffer)) {
+      out.append(buffer, static_cast<std::size_t>(end - buffer));
+      return true;
+    }
   }
   if (!std::isfinite(v)) {
     out += kNotShown;
@@ -182,6 +194,9 @@ ParsedFormat::ParsedFormat(std::string_view code) : sections(ParseFormat(code)) 
   text = TextSection(sections);
   for (Section& section : sections)
     if (!section.isDate && !section.hasAt) section.plain = FindPlainMask(section.tokens);
+  if (!numbersAsGeneral && numericCount == 1 && numeric[0]->condition.op == Op::None &&
+      numeric[0]->plain)
+    onlyPlain = &*numeric[0]->plain;
 }
 
 std::string RenderText(const Section& section, std::string_view text) {

@@ -68,6 +68,7 @@ struct Condition {
 struct PlainMask {
   static constexpr int kMaxPlaces = 30;
   std::string intMasks;   // '0' / '#' left to right
+  int minDigits = -1;     // '#'s then '0's: the count of '0's; -1 where they mix
   bool grouping = false;
   bool point = false;
   int places = 0;         // '0' decimals
@@ -103,6 +104,9 @@ struct ParsedFormat {
   std::size_t numericCount = 0;
   const Section* text = nullptr;   // null: strings are shown unchanged
   bool numbersAsGeneral = false;   // a code that is only a text section ("@")
+  // The one section that takes every number, where it is a plain mask
+  // without a condition ("0.00", "#,##0"): no choice to make per number.
+  const PlainMask* onlyPlain = nullptr;
 };
 
 // Exact decimal digits of a non-negative value: value = 0.digits x 10^exp,
