@@ -60,7 +60,7 @@ constexpr auto kPow10 = [] {
 // digits, halves to even as a correctly rounding conversion does. For
 // x < 10^15 (k >= 0) m 10^k stays below 2^128 and the division by 2^shift
 // is a shift; above, k = -1 and everything fits in 64 bits.
-bool Reduce15Exact(double x, std::uint64_t& digits15, int& exp) {
+inline bool Reduce15Exact(double x, std::uint64_t& digits15, int& exp) {
   if (!(x >= 1e-7 && x < 9007199254740992.0)) return false;
   const auto bits = std::bit_cast<std::uint64_t>(x);  // a normal number here
   const int biased = static_cast<int>(bits >> 52);
@@ -72,7 +72,17 @@ bool Reduce15Exact(double x, std::uint64_t& digits15, int& exp) {
     const int k = 14 - p;  // -2 <= k <= 22
     std::uint64_t q;
     bool up;
-    if (k >= 0) {
+    if (k >= 0 && k <= 19 && shift >= 1 && shift <= 63) {
+      // x >= 2^-11, so p >= -4 and k <= 18: 10^k fits in 64 bits, and the
+      // remainder below 2^shift too. The same steps as below, in one
+      // 64 x 64 -> 128 multiply and 64-bit halves.
+      const U128 n = U128{m} * static_cast<std::uint64_t>(kPow10[static_cast<std::size_t>(k)]);
+      q = static_cast<std::uint64_t>(n >> shift);
+      if (q >= kE15) continue;  // p was one too small
+      const std::uint64_t rest = static_cast<std::uint64_t>(n) & ((std::uint64_t{1} << shift) - 1);
+      const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+      up = rest > half || (rest == half && (q & 1) != 0);
+    } else if (k >= 0) {
       const U128 n = U128{m} * kPow10[static_cast<std::size_t>(k)];
       const U128 whole = n >> shift;
       if (whole >= kE15) continue;  // p was one too small
@@ -134,15 +144,26 @@ int Reduce15(double nonNegative, char (&digits)[16], int& exp) {
   return count;
 }
 
+namespace {
+
+// Outside the range of Reduce15Exact, from the library's digits. Out of
+// line, so that the common path keeps no digit buffer on its stack.
+[[gnu::noinline]] std::uint64_t Reduce15FromDigits(double nonNegative, int& exp) {
+  char digits[16];
+  const int n = Reduce15(nonNegative, digits, exp);
+  std::uint64_t q = 0;
+  for (int i = 0; i < 15; ++i) q = q * 10 + static_cast<std::uint64_t>(i < n ? digits[i] - '0' : 0);
+  return n == 0 ? 0 : q;
+}
+
+}  // namespace
+
 std::uint64_t Reduce15(double nonNegative, int& exp) {
   exp = 0;
   if (!(nonNegative > 0) || !std::isfinite(nonNegative)) return 0;
   std::uint64_t q = 0;
   if (Reduce15Exact(nonNegative, q, exp)) return q;
-  char digits[16];
-  const int n = Reduce15(nonNegative, digits, exp);
-  for (int i = 0; i < 15; ++i) q = q * 10 + static_cast<std::uint64_t>(i < n ? digits[i] - '0' : 0);
-  return n == 0 ? 0 : q;
+  return Reduce15FromDigits(nonNegative, exp);
 }
 
 Decimal Reduce15(double nonNegative) {

@@ -116,19 +116,20 @@ std::string RenderGeneralSection(const Section& section, double magnitude, bool 
 }
 
 // RoundFixed on a digit buffer, for plain masks: the integer digits of a
-// value below 10^21 and at most PlainMask::kMaxPlaces decimals.
-// The buffers have room beyond what they hold, so that they can be copied
-// in fixed sizes.
+// value below 10^21 without leading zeros (none for zero), then exactly
+// `places` fraction digits, at most PlainMask::kMaxPlaces of them. The
+// buffer has room beyond them, so that both parts can be copied in fixed
+// sizes of 32 bytes.
 struct PlainFixed {
-  char intDigits[32];
+  char digits[64];
   int intLen = 0;
-  char fracDigits[32];
+  const char* fraction() const { return digits + intLen; }
 };
-static_assert(PlainMask::kMaxPlaces <= 32);
+static_assert(21 + PlainMask::kMaxPlaces <= 64 && PlainMask::kMaxPlaces <= 32);
 
 void RoundPlain(const char* digits, int count, int exp, int places, PlainFixed& r) {
   r.intLen = 0;
-  std::memset(r.fracDigits, '0', static_cast<std::size_t>(places));
+  std::memset(r.digits, '0', static_cast<std::size_t>(places));
   if (count == 0) return;
   int keep = exp + places;  // digits left of the rounding place
   if (keep < 0) return;
@@ -157,10 +158,9 @@ void RoundPlain(const char* digits, int count, int exp, int places, PlainFixed& 
     int lead = 0;
     while (lead < exp && d[lead] == '0') ++lead;
     r.intLen = exp - lead;
-    std::memcpy(r.intDigits, d + lead, static_cast<std::size_t>(r.intLen));
-    std::memcpy(r.fracDigits, d + exp, static_cast<std::size_t>(keep - exp));
+    std::memcpy(r.digits, d + lead, static_cast<std::size_t>(keep - lead));
   } else {
-    std::memcpy(r.fracDigits - exp, d, static_cast<std::size_t>(keep));
+    std::memcpy(r.digits - exp, d, static_cast<std::size_t>(keep));
   }
 }
 
@@ -264,15 +264,22 @@ std::uint64_t ScaleRounded(std::uint64_t q, int s) {
   return DivPow10(q + kPow10u64[j] / 2, j);
 }
 
-// Two decimal digits at a time, from the right: the last `len` digits of v.
-void WriteDigits(std::uint64_t v, char* out, int len) {
+// The last `len` digits of v (zeros where v has fewer), from the right:
+// eight at a time split off in 64 bits, then two at a time in 32 bits.
+inline void WriteDigits(std::uint64_t v, char* out, int len) {
   static constexpr char kPairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
+  for (; len > 8; len -= 8, v /= 100000000) {
+    auto low = static_cast<std::uint32_t>(v % 100000000);
+    for (int i = len - 2; i >= len - 8; i -= 2, low /= 100)
+      std::memcpy(out + i, kPairs + 2 * (low % 100), 2);
+  }
+  auto rest = static_cast<std::uint32_t>(v);  // below 10^8 when len <= 8
   int i = len;
-  for (; i >= 2; i -= 2, v /= 100) std::memcpy(out + i - 2, kPairs + 2 * (v % 100), 2);
-  if (i == 1) out[0] = static_cast<char>('0' + v % 10);
+  for (; i >= 2; i -= 2, rest /= 100) std::memcpy(out + i - 2, kPairs + 2 * (rest % 100), 2);
+  if (i == 1) out[0] = static_cast<char>('0' + rest % 10);
 }
 
 // Decimal digits of v, 0 for zero: from its bit length, then one step.
@@ -284,12 +291,13 @@ int DigitCount(std::uint64_t v) {
 
 // The plain mask's rounding in integers: the value as n / 10^places, n below
 // 10^19, split into the integer digits and exactly `places` fraction digits
-// (the same as RoundPlain gives on the value's digits).
+// (the same as RoundPlain gives on the value's digits). Both are the digits
+// of n, padded with zeros to at least `places`: the last `places` are the
+// fraction.
 void SplitFixed(std::uint64_t n, int places, PlainFixed& r) {
-  const std::uint64_t whole = DivPow10(n, places);
-  WriteDigits(n - whole * kPow10u64[places], r.fracDigits, places);
-  r.intLen = DigitCount(whole);
-  WriteDigits(whole, r.intDigits, r.intLen);
+  const int len = std::max(DigitCount(n), places);
+  WriteDigits(n, r.digits, len);
+  r.intLen = len - places;
 }
 
 // A separator in UTF-8 as AppendCodePoint writes it, kept in four bytes so
@@ -299,24 +307,21 @@ struct Utf8Char {
   int len = 0;
 };
 
-Utf8Char Encode(char32_t cp) {
+// Three and four bytes: rare, written as AppendCodePoint writes them.
+Utf8Char EncodeLong(char32_t cp) {
   Utf8Char c;
-  if (cp < 0x80) {
-    c.bytes[0] = static_cast<char>(cp);
-    c.len = 1;
-    return c;
-  }
-  if (cp < 0x800) {  // U+00A0, the no-break space of many locales
-    c.bytes[0] = static_cast<char>(0xC0 | (cp >> 6));
-    c.bytes[1] = static_cast<char>(0x80 | (cp & 0x3F));
-    c.len = 2;
-    return c;
-  }
   std::string s;  // at most four bytes: stays in the string's own buffer
   AppendCodePoint(s, cp);
   std::memcpy(c.bytes, s.data(), s.size());
   c.len = static_cast<int>(s.size());
   return c;
+}
+
+inline Utf8Char Encode(char32_t cp) {
+  if (cp < 0x80) return {{static_cast<char>(cp)}, 1};
+  if (cp < 0x800)  // U+00A0, the no-break space of many locales
+    return {{static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F))}, 2};
+  return EncodeLong(cp);
 }
 
 // The digits and the exponent shown for a fixed (not scientific) mask;
@@ -392,7 +397,7 @@ char* PutInteger(const PlainMask& m, const PlainFixed& fixed, const Utf8Char& th
   if (m.minDigits < 0) {  // '0' and '#' mixed ("0#0"): a mask for each place
     for (int place = std::max(fixed.intLen, slots) - 1; place >= 0; --place) {
       if (place < fixed.intLen) {
-        *o++ = fixed.intDigits[fixed.intLen - 1 - place];
+        *o++ = fixed.digits[fixed.intLen - 1 - place];
       } else if (m.intMasks[static_cast<std::size_t>(slots - 1 - place)] == '0') {
         *o++ = '0';
       } else {
@@ -408,10 +413,10 @@ char* PutInteger(const PlainMask& m, const PlainFixed& fixed, const Utf8Char& th
   // "#,##0": the digits padded with zeros to the mask's '0' count.
   const int width = std::max(fixed.intLen, m.minDigits);
   char padded[64];
-  const char* digits = fixed.intDigits;
+  const char* digits = fixed.digits;
   if (width > fixed.intLen) {
     std::memset(padded, '0', 32);
-    std::memcpy(padded + width - fixed.intLen, fixed.intDigits, 32);
+    std::memcpy(padded + width - fixed.intLen, fixed.digits, 32);
     digits = padded;
   }
   if (!m.grouping) {
@@ -450,7 +455,7 @@ char* RenderPlain(const PlainMask& m, double magnitude, bool minus, const Number
     const Utf8Char decimal = Encode(locale.decimal);
     std::memcpy(o, decimal.bytes, 4);
     o += decimal.len;
-    std::memcpy(o, fixed.fracDigits, 32);
+    std::memcpy(o, fixed.fraction(), 32);
     o += m.places;
   }
   if (m.percent) *o++ = '%';
@@ -460,7 +465,10 @@ char* RenderPlain(const PlainMask& m, double magnitude, bool minus, const Number
     else if (m.exponentSign == '+') *o++ = '+';
     const int e = std::abs(shown);  // at most 324
     const int len = e < 10 ? 1 : e < 100 ? 2 : 3;
-    for (int pad = m.exponentDigits - len; pad > 0; --pad) *o++ = '0';
+    if (m.exponentDigits > len) {  // at most kMaxPlaces
+      std::memset(o, '0', 32);
+      o += m.exponentDigits - len;
+    }
     WriteDigits(static_cast<std::uint64_t>(e), o, len);
     o += len;
   }
