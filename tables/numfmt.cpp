@@ -74,25 +74,9 @@ Choice Choose(const Section* const* numeric, std::size_t n, double v) {
   return {};
 }
 
-// Appends the text of a number; says whether it came from General or a
-// plain mask, so holds only digits, signs, the locale's separators, '%' and
-// an exponent.
-bool AppendNumber(const numfmt::ParsedFormat& format, double v, const NumberLocale& locale,
+// The text of a number under the section chosen for it; as AppendNumber.
+bool AppendChosen(const numfmt::ParsedFormat& format, double v, const NumberLocale& locale,
                   bool date1904, std::string& out) {
-  // A code that is only a text section ("@") shows numbers as General does.
-  if (format.numbersAsGeneral) {
-    AppendGeneral(v, locale.decimal, out);
-    return true;
-  }
-  // One plain section for every number: what Choose would pick, without it.
-  if (format.onlyPlain != nullptr && std::isfinite(v)) {
-    char buffer[numfmt::kPlainBuffer];
-    if (const char* end = numfmt::RenderPlain(*format.onlyPlain, std::fabs(v), v < 0, locale,
-                                              buffer)) {
-      out.append(buffer, static_cast<std::size_t>(end - buffer));
-      return true;
-    }
-  }
   if (!std::isfinite(v)) {
     out += kNotShown;
     return false;
@@ -117,6 +101,28 @@ bool AppendNumber(const numfmt::ParsedFormat& format, double v, const NumberLoca
   }
   out += numfmt::RenderNumber(*choice.section, std::fabs(v), choice.minus, locale);
   return false;
+}
+
+// Appends the text of a number; says whether it came from General or a
+// plain mask, so holds only digits, signs, the locale's separators, '%' and
+// an exponent.
+bool AppendNumber(const numfmt::ParsedFormat& format, double v, const NumberLocale& locale,
+                  bool date1904, std::string& out) {
+  // A code that is only a text section ("@") shows numbers as General does.
+  if (format.numbersAsGeneral) {
+    AppendGeneral(v, locale.decimal, out);
+    return true;
+  }
+  // One plain section for every number: what Choose would pick, without it.
+  if (format.onlyPlain != nullptr && std::isfinite(v)) {
+    char buffer[numfmt::kPlainBuffer];
+    if (const char* end = numfmt::RenderPlain(*format.onlyPlain, std::fabs(v), v < 0, locale,
+                                              buffer)) {
+      out.append(buffer, static_cast<std::size_t>(end - buffer));
+      return true;
+    }
+  }
+  return AppendChosen(format, v, locale, date1904, out);
 }
 
 std::string FormatNumber(const numfmt::ParsedFormat& format, double v,

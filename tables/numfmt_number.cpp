@@ -119,17 +119,19 @@ std::string RenderGeneralSection(const Section& section, double magnitude, bool 
 // value below 10^21 without leading zeros (none for zero), then exactly
 // `places` fraction digits, at most PlainMask::kMaxPlaces of them. The
 // buffer has room beyond them, so that both parts can be copied in fixed
-// sizes of 32 bytes.
+// sizes of 32 bytes, and 16 bytes of room before them for WriteDigits16.
 struct PlainFixed {
-  char digits[64];
+  char buffer[16 + 64];
   int intLen = 0;
-  const char* fraction() const { return digits + intLen; }
+  char* digits() { return buffer + 16; }
+  const char* digits() const { return buffer + 16; }
+  const char* fraction() const { return digits() + intLen; }
 };
 static_assert(21 + PlainMask::kMaxPlaces <= 64 && PlainMask::kMaxPlaces <= 32);
 
 void RoundPlain(const char* digits, int count, int exp, int places, PlainFixed& r) {
   r.intLen = 0;
-  std::memset(r.digits, '0', static_cast<std::size_t>(places));
+  std::memset(r.digits(), '0', static_cast<std::size_t>(places));
   if (count == 0) return;
   int keep = exp + places;  // digits left of the rounding place
   if (keep < 0) return;
@@ -158,9 +160,9 @@ void RoundPlain(const char* digits, int count, int exp, int places, PlainFixed& 
     int lead = 0;
     while (lead < exp && d[lead] == '0') ++lead;
     r.intLen = exp - lead;
-    std::memcpy(r.digits, d + lead, static_cast<std::size_t>(keep - lead));
+    std::memcpy(r.digits(), d + lead, static_cast<std::size_t>(keep - lead));
   } else {
-    std::memcpy(r.digits - exp, d, static_cast<std::size_t>(keep));
+    std::memcpy(r.digits() - exp, d, static_cast<std::size_t>(keep));
   }
 }
 
@@ -264,13 +266,14 @@ std::uint64_t ScaleRounded(std::uint64_t q, int s) {
   return DivPow10(q + kPow10u64[j] / 2, j);
 }
 
+constexpr char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // The last `len` digits of v (zeros where v has fewer), from the right:
 // eight at a time split off in 64 bits, then two at a time in 32 bits.
 inline void WriteDigits(std::uint64_t v, char* out, int len) {
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
   for (; len > 8; len -= 8, v /= 100000000) {
     auto low = static_cast<std::uint32_t>(v % 100000000);
     for (int i = len - 2; i >= len - 8; i -= 2, low /= 100)
@@ -280,6 +283,24 @@ inline void WriteDigits(std::uint64_t v, char* out, int len) {
   int i = len;
   for (; i >= 2; i -= 2, rest /= 100) std::memcpy(out + i - 2, kPairs + 2 * (rest % 100), 2);
   if (i == 1) out[0] = static_cast<char>('0' + rest % 10);
+}
+
+// Eight digits of v < 10^8, zeros in front, in four pairs.
+inline void WriteEight(std::uint32_t v, char* out) {
+  const std::uint32_t high = v / 10000, low = v % 10000;
+  std::memcpy(out, kPairs + 2 * (high / 100), 2);
+  std::memcpy(out + 2, kPairs + 2 * (high % 100), 2);
+  std::memcpy(out + 4, kPairs + 2 * (low / 100), 2);
+  std::memcpy(out + 6, kPairs + 2 * (low % 100), 2);
+}
+
+// WriteDigits for v < 10^16 and len <= 16, written as eight or sixteen
+// digits ending at out + len: the zeros in front of the `len` land in the
+// 16 bytes before `out`, which the caller keeps as room. Four pairs cost
+// less than a loop of divisions that depend on each other.
+inline void WriteDigits16(std::uint64_t v, char* out, int len) {
+  if (len > 8) WriteEight(static_cast<std::uint32_t>(v / 100000000), out + len - 16);
+  WriteEight(static_cast<std::uint32_t>(v % 100000000), out + len - 8);
 }
 
 // Decimal digits of v, 0 for zero: from its bit length, then one step.
@@ -294,9 +315,10 @@ int DigitCount(std::uint64_t v) {
 // (the same as RoundPlain gives on the value's digits). Both are the digits
 // of n, padded with zeros to at least `places`: the last `places` are the
 // fraction.
-void SplitFixed(std::uint64_t n, int places, PlainFixed& r) {
+inline void SplitFixed(std::uint64_t n, int places, PlainFixed& r) {
   const int len = std::max(DigitCount(n), places);
-  WriteDigits(n, r.digits, len);
+  if (len <= 16) WriteDigits16(n, r.digits(), len);
+  else WriteDigits(n, r.digits(), len);
   r.intLen = len - places;
 }
 
@@ -397,7 +419,7 @@ char* PutInteger(const PlainMask& m, const PlainFixed& fixed, const Utf8Char& th
   if (m.minDigits < 0) {  // '0' and '#' mixed ("0#0"): a mask for each place
     for (int place = std::max(fixed.intLen, slots) - 1; place >= 0; --place) {
       if (place < fixed.intLen) {
-        *o++ = fixed.digits[fixed.intLen - 1 - place];
+        *o++ = fixed.digits()[fixed.intLen - 1 - place];
       } else if (m.intMasks[static_cast<std::size_t>(slots - 1 - place)] == '0') {
         *o++ = '0';
       } else {
@@ -413,10 +435,10 @@ char* PutInteger(const PlainMask& m, const PlainFixed& fixed, const Utf8Char& th
   // "#,##0": the digits padded with zeros to the mask's '0' count.
   const int width = std::max(fixed.intLen, m.minDigits);
   char padded[64];
-  const char* digits = fixed.digits;
+  const char* digits = fixed.digits();
   if (width > fixed.intLen) {
     std::memset(padded, '0', 32);
-    std::memcpy(padded + width - fixed.intLen, fixed.digits, 32);
+    std::memcpy(padded + width - fixed.intLen, fixed.digits(), 32);
     digits = padded;
   }
   if (!m.grouping) {
