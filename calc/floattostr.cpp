@@ -181,18 +181,22 @@ char* IntegerText(std::uint64_t whole, bool negative, char* o) {
   int len = (std::bit_width(whole) * 1233) >> 12;
   if (whole >= kPow10[len]) ++len;
   char* const end = o + len;
-  for (char* p = end; whole >= 10; whole /= 100) {
-    p -= 2;
-    std::memcpy(p, kPairs + 2 * (whole % 100), 2);
-    if (whole < 100) return end;
+  char* p = end;
+  while (whole >= 100000000) {  // eight digits at a time while 64 bits are needed
+    auto low = static_cast<std::uint32_t>(whole % 100000000);
+    whole /= 100000000;
+    for (int i = 0; i < 4; ++i, low /= 100) std::memcpy(p -= 2, kPairs + 2 * (low % 100), 2);
   }
-  *o = static_cast<char>('0' + whole);
+  auto rest = static_cast<std::uint32_t>(whole);
+  for (; rest >= 100; rest /= 100) std::memcpy(p -= 2, kPairs + 2 * (rest % 100), 2);
+  if (rest >= 10) std::memcpy(p - 2, kPairs + 2 * rest, 2);
+  else p[-1] = static_cast<char>('0' + rest);
   return end;
 }
 
-}  // namespace
-
-char* FloatToText(double value, char32_t decimal, char* out) {
+// Every value but the integers of IntegerText. Out of line, so that their
+// path does without this one's buffers.
+[[gnu::noinline]] char* NonIntegerText(double value, char32_t decimal, char* out) {
   auto put = [&out](const char* s, std::size_t len) {
     std::memcpy(out, s, len);
     return out + len;
@@ -202,10 +206,6 @@ char* FloatToText(double value, char32_t decimal, char* out) {
   if (value == 0) return put("0", 1);
 
   const double magnitude = std::fabs(value);
-  if (magnitude < 1e15) {
-    const auto whole = static_cast<std::uint64_t>(magnitude);
-    if (static_cast<double>(whole) == magnitude) return IntegerText(whole, value < 0, out);
-  }
   Digits15 found;
   if (!FromShortestForm(magnitude, found) && !FromWorkingProduct(magnitude, found))
     found = FromExactDigits(magnitude);
@@ -254,6 +254,18 @@ char* FloatToText(double value, char32_t decimal, char* out) {
     o = std::to_chars(o, out + kFloatTextSize, shown).ptr;
   }
   return o;
+}
+
+}  // namespace
+
+char* FloatToText(double value, char32_t decimal, char* out) {
+  const double magnitude = std::fabs(value);  // NaN fails both tests below
+  if (magnitude < 1e15) {
+    const auto whole = static_cast<std::uint64_t>(magnitude);
+    if (whole != 0 && static_cast<double>(whole) == magnitude)
+      return IntegerText(whole, value < 0, out);
+  }
+  return NonIntegerText(value, decimal, out);
 }
 
 std::string FloatToStr(double value, char32_t decimal) {

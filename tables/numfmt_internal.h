@@ -10,6 +10,9 @@
 // ignored. Every step is linear in the length of the code, and the text made
 // is bounded by the code's length plus the digits of the value.
 
+#include <array>
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -126,8 +129,96 @@ Decimal Reduce15(double nonNegative);
 int Reduce15(double nonNegative, char (&digits)[16], int& exp);
 
 // The same as an integer q of exactly 15 digits: value = q x 10^(exp - 15),
-// 10^14 <= q < 10^15; 0 for zero.
+// 10^14 <= q < 10^15; 0 for zero. Inline below: every plain-mask cell
+// takes it.
 std::uint64_t Reduce15(double nonNegative, int& exp);
+
+namespace reduce15 {
+
+constexpr U128 Pow10(int n) {
+  U128 p = 1;
+  for (int i = 0; i < n; ++i) p *= 10;
+  return p;
+}
+inline constexpr auto kPow10 = [] {
+  std::array<U128, 24> table{};
+  for (int i = 0; i < 24; ++i) table[static_cast<std::size_t>(i)] = Pow10(i);
+  return table;
+}();
+
+// Exact in integers for 1e-7 <= x < 2^53, where x = m 2^-shift with
+// m < 2^53 and 0 <= shift <= 76: q = x 10^k rounded to an integer of 15
+// digits, halves to even as a correctly rounding conversion does. For
+// x < 10^15 (k >= 0) m 10^k stays below 2^128 and the division by 2^shift
+// is a shift; above, k = -1 and everything fits in 64 bits.
+inline bool Reduce15Exact(double x, std::uint64_t& digits15, int& exp) {
+  constexpr std::uint64_t kE14 = 100000000000000, kE15 = 1000000000000000;
+  if (!(x >= 1e-7 && x < 9007199254740992.0)) return false;
+  const auto bits = std::bit_cast<std::uint64_t>(x);  // a normal number here
+  const int biased = static_cast<int>(bits >> 52);
+  const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  const int shift = 1075 - biased;  // 0 <= shift <= 76
+  const int e2 = biased - 1022;     // 2^(e2-1) <= x < 2^e2
+  int p = ((e2 - 1) * 78913) >> 18;  // floor(log10 x), or one less
+  for (int attempt = 0; attempt < 2; ++attempt, ++p) {
+    const int k = 14 - p;  // -2 <= k <= 22
+    std::uint64_t q;
+    bool up;
+    if (k >= 0 && k <= 19 && shift >= 1 && shift <= 63) {
+      // x >= 2^-11, so p >= -4 and k <= 18: 10^k fits in 64 bits, and the
+      // remainder below 2^shift too. The same steps as below, in one
+      // 64 x 64 -> 128 multiply and 64-bit halves.
+      const U128 n = U128{m} * static_cast<std::uint64_t>(kPow10[static_cast<std::size_t>(k)]);
+      q = static_cast<std::uint64_t>(n >> shift);
+      if (q >= kE15) continue;  // p was one too small
+      const std::uint64_t rest = static_cast<std::uint64_t>(n) & ((std::uint64_t{1} << shift) - 1);
+      const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+      up = rest > half || (rest == half && (q & 1) != 0);
+    } else if (k >= 0) {
+      const U128 n = U128{m} * kPow10[static_cast<std::size_t>(k)];
+      const U128 whole = n >> shift;
+      if (whole >= kE15) continue;  // p was one too small
+      q = static_cast<std::uint64_t>(whole);
+      if (shift == 0) {
+        up = false;
+      } else {
+        const U128 rest = n - (whole << shift), half = U128{1} << (shift - 1);
+        up = rest > half || (rest == half && (q & 1) != 0);
+      }
+    } else {
+      // x >= 10^15: shift <= 3, and d = 10^-k 2^shift fits easily.
+      const std::uint64_t d = static_cast<std::uint64_t>(kPow10[static_cast<std::size_t>(-k)])
+                              << shift;
+      q = m / d;
+      if (q >= kE15) continue;
+      const std::uint64_t twice = 2 * (m - q * d);
+      up = twice > d || (twice == d && (q & 1) != 0);
+    }
+    if (up) ++q;
+    exp = p + 1;
+    if (q == kE15) {
+      q = kE14;
+      ++exp;
+    }
+    digits15 = q;
+    return true;
+  }
+  return false;
+}
+
+// Where Reduce15Exact does not apply: from the digits of the library's
+// correctly rounded conversion.
+std::uint64_t Reduce15FromDigits(double nonNegative, int& exp);
+
+}  // namespace reduce15
+
+inline std::uint64_t Reduce15(double nonNegative, int& exp) {
+  exp = 0;
+  if (!(nonNegative > 0) || !std::isfinite(nonNegative)) return 0;
+  std::uint64_t q = 0;
+  if (reduce15::Reduce15Exact(nonNegative, q, exp)) return q;
+  return reduce15::Reduce15FromDigits(nonNegative, exp);
+}
 
 // Rounded half away from zero to `places` decimals: the integer digits
 // without leading zeros ("" for zero) and exactly `places` fraction digits.
