@@ -74,9 +74,16 @@ Choice Choose(const Section* const* numeric, std::size_t n, double v) {
   return {};
 }
 
-// The text of a number under the section chosen for it; as AppendNumber.
-bool AppendChosen(const numfmt::ParsedFormat& format, double v, const NumberLocale& locale,
+// Appends the text of a number; says whether it came from General or a
+// plain mask, so holds only digits, signs, the locale's separators, '%' and
+// an exponent.
+bool AppendNumber(const numfmt::ParsedFormat& format, double v, const NumberLocale& locale,
                   bool date1904, std::string& out) {
+  // A code that is only a text section ("@") shows numbers as General does.
+  if (format.numbersAsGeneral) {
+    AppendGeneral(v, locale.decimal, out);
+    return true;
+  }
   if (!std::isfinite(v)) {
     out += kNotShown;
     return false;
@@ -91,38 +98,11 @@ bool AppendChosen(const numfmt::ParsedFormat& format, double v, const NumberLoca
                  : numfmt::RenderDate(*choice.section, v, locale, date1904).value_or(kNotShown);
     return false;
   }
-  if (choice.section->plain) {
-    char buffer[numfmt::kPlainBuffer];
-    if (const char* end = numfmt::RenderPlain(*choice.section->plain, std::fabs(v), choice.minus,
-                                              locale, buffer)) {
-      out.append(buffer, static_cast<std::size_t>(end - buffer));
-      return true;
-    }
-  }
+  if (choice.section->plain &&
+      numfmt::AppendPlain(*choice.section->plain, std::fabs(v), choice.minus, locale, out))
+    return true;
   out += numfmt::RenderNumber(*choice.section, std::fabs(v), choice.minus, locale);
   return false;
-}
-
-// Appends the text of a number; says whether it came from General or a
-// plain mask, so holds only digits, signs, the locale's separators, '%' and
-// an exponent.
-bool AppendNumber(const numfmt::ParsedFormat& format, double v, const NumberLocale& locale,
-                  bool date1904, std::string& out) {
-  // A code that is only a text section ("@") shows numbers as General does.
-  if (format.numbersAsGeneral) {
-    AppendGeneral(v, locale.decimal, out);
-    return true;
-  }
-  // One plain section for every number: what Choose would pick, without it.
-  if (format.onlyPlain != nullptr && std::isfinite(v)) {
-    char buffer[numfmt::kPlainBuffer];
-    if (const char* end = numfmt::RenderPlain(*format.onlyPlain, std::fabs(v), v < 0, locale,
-                                              buffer)) {
-      out.append(buffer, static_cast<std::size_t>(end - buffer));
-      return true;
-    }
-  }
-  return AppendChosen(format, v, locale, date1904, out);
 }
 
 std::string FormatNumber(const numfmt::ParsedFormat& format, double v,
@@ -184,6 +164,10 @@ bool NumberFormat::AppendNumber(double value, const NumberLocale& locale, bool d
     AppendGeneral(value, locale.decimal, out);
     return true;
   }
+  // One plain section for every number: what Choose would pick, without it.
+  if (parsed_->onlyPlain != nullptr && std::isfinite(value) &&
+      numfmt::AppendPlain(*parsed_->onlyPlain, std::fabs(value), value < 0, locale, out))
+    return true;
   return velmaris::AppendNumber(*parsed_, value, locale, date1904, out);
 }
 

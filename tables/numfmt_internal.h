@@ -245,13 +245,12 @@ std::vector<std::string> AssignInteger(const std::vector<char>& masks, std::stri
 std::string RenderNumber(const Section& section, double magnitude, bool minus,
                          const NumberLocale& locale);
 
-// A plain-mask section for a magnitude, appended to `out` (a buffer of at
-// least kPlainBuffer bytes); returns the end, or nullptr where the value
-// is too large for the buffer and RenderNumber has to take it.
-constexpr std::size_t kPlainBuffer = 256;
+// A plain-mask section for a magnitude, appended to `out`, in a stack
+// buffer; false, with nothing appended, where the value is too large for
+// the buffer (past 10^21) and RenderNumber has to take it.
 std::optional<PlainMask> FindPlainMask(const std::vector<Token>& tokens);
-char* RenderPlain(const PlainMask& mask, double magnitude, bool minus, const NumberLocale& locale,
-                  char* out);
+bool AppendPlain(const PlainMask& mask, double magnitude, bool minus, const NumberLocale& locale,
+                 std::string& out);
 
 // A fraction section (one with a '/' between placeholders), or nullopt
 // when the section is not one.

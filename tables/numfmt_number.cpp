@@ -234,7 +234,7 @@ constexpr std::uint64_t kPow10u64[20] = {1,
 // v / 10^j for 0 <= j <= 19. Each case divides by a constant, which the
 // compiler turns into a multiply and a shift; a division by a power read
 // from the table would take tens of cycles on every cell.
-std::uint64_t DivPow10(std::uint64_t v, int j) {
+inline std::uint64_t DivPow10(std::uint64_t v, int j) {
   switch (j) {
     case 0: return v;
     case 1: return v / 10;
@@ -259,7 +259,7 @@ std::uint64_t DivPow10(std::uint64_t v, int j) {
 
 // q x 10^s (q < 10^15) rounded half away from zero to an integer, where the
 // result stays below 10^19.
-std::uint64_t ScaleRounded(std::uint64_t q, int s) {
+inline std::uint64_t ScaleRounded(std::uint64_t q, int s) {
   if (s >= 0) return q * kPow10u64[s];
   const int j = -s;
   if (j > 16) return 0;
@@ -458,7 +458,10 @@ char* PutInteger(const PlainMask& m, const PlainFixed& fixed, const Utf8Char& th
   return o;
 }
 
-}  // namespace
+// The text of a plain mask written to `out`, a buffer of kPlainBuffer
+// bytes; returns the end, or nullptr where the value is too large for the
+// buffer and RenderNumber has to take it.
+constexpr std::size_t kPlainBuffer = 256;
 
 char* RenderPlain(const PlainMask& m, double magnitude, bool minus, const NumberLocale& locale,
                   char* out) {
@@ -495,6 +498,17 @@ char* RenderPlain(const PlainMask& m, double magnitude, bool minus, const Number
     o += len;
   }
   return o;
+}
+
+}  // namespace
+
+bool AppendPlain(const PlainMask& mask, double magnitude, bool minus, const NumberLocale& locale,
+                 std::string& out) {
+  char buffer[kPlainBuffer];
+  const char* end = RenderPlain(mask, magnitude, minus, locale, buffer);
+  if (end == nullptr) return false;
+  out.append(buffer, static_cast<std::size_t>(end - buffer));
+  return true;
 }
 
 std::string RenderNumber(const Section& section, double magnitude, bool minus,
