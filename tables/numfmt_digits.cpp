@@ -37,18 +37,13 @@ int SplitScientific(const char* text, const char* end, char* digits, int& exp) {
 
 namespace {
 
-constexpr char kPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
 // The 15 digits of q (10^14 <= q < 10^15) without trailing zeros; returns the count.
 int WriteDigits15(std::uint64_t q, char (&digits)[16]) {
   // Seven digits, then eight, in 32-bit steps of two digits.
   auto high = static_cast<std::uint32_t>(q / 100000000);
   auto low = static_cast<std::uint32_t>(q % 100000000);
-  for (int i = 13; i > 6; i -= 2, low /= 100) std::memcpy(digits + i, kPairs + 2 * (low % 100), 2);
-  for (int i = 5; i > 0; i -= 2, high /= 100) std::memcpy(digits + i, kPairs + 2 * (high % 100), 2);
+  for (int i = 13; i > 6; i -= 2, low /= 100) std::memcpy(digits + i, kDigitPairs + 2 * (low % 100), 2);
+  for (int i = 5; i > 0; i -= 2, high /= 100) std::memcpy(digits + i, kDigitPairs + 2 * (high % 100), 2);
   digits[0] = static_cast<char>('0' + high);
   int count = 15;
   while (count > 0 && digits[count - 1] == '0') --count;

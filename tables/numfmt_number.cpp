@@ -210,27 +210,6 @@ std::optional<PlainMask> FindPlainMask(const std::vector<Token>& t) {
 
 namespace {
 
-constexpr std::uint64_t kPow10u64[20] = {1,
-                                         10,
-                                         100,
-                                         1000,
-                                         10000,
-                                         100000,
-                                         1000000,
-                                         10000000,
-                                         100000000,
-                                         1000000000,
-                                         10000000000,
-                                         100000000000,
-                                         1000000000000,
-                                         10000000000000,
-                                         100000000000000,
-                                         1000000000000000,
-                                         10000000000000000,
-                                         100000000000000000,
-                                         1000000000000000000,
-                                         10000000000000000000u};
-
 // v / 10^j for 0 <= j <= 19. Each case divides by a constant, which the
 // compiler turns into a multiply and a shift; a division by a power read
 // from the table would take tens of cycles on every cell.
@@ -266,32 +245,27 @@ inline std::uint64_t ScaleRounded(std::uint64_t q, int s) {
   return DivPow10(q + kPow10u64[j] / 2, j);
 }
 
-constexpr char kPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
 // The last `len` digits of v (zeros where v has fewer), from the right:
 // eight at a time split off in 64 bits, then two at a time in 32 bits.
 inline void WriteDigits(std::uint64_t v, char* out, int len) {
   for (; len > 8; len -= 8, v /= 100000000) {
     auto low = static_cast<std::uint32_t>(v % 100000000);
     for (int i = len - 2; i >= len - 8; i -= 2, low /= 100)
-      std::memcpy(out + i, kPairs + 2 * (low % 100), 2);
+      std::memcpy(out + i, kDigitPairs + 2 * (low % 100), 2);
   }
   auto rest = static_cast<std::uint32_t>(v);  // below 10^8 when len <= 8
   int i = len;
-  for (; i >= 2; i -= 2, rest /= 100) std::memcpy(out + i - 2, kPairs + 2 * (rest % 100), 2);
+  for (; i >= 2; i -= 2, rest /= 100) std::memcpy(out + i - 2, kDigitPairs + 2 * (rest % 100), 2);
   if (i == 1) out[0] = static_cast<char>('0' + rest % 10);
 }
 
 // Eight digits of v < 10^8, zeros in front, in four pairs.
 inline void WriteEight(std::uint32_t v, char* out) {
   const std::uint32_t high = v / 10000, low = v % 10000;
-  std::memcpy(out, kPairs + 2 * (high / 100), 2);
-  std::memcpy(out + 2, kPairs + 2 * (high % 100), 2);
-  std::memcpy(out + 4, kPairs + 2 * (low / 100), 2);
-  std::memcpy(out + 6, kPairs + 2 * (low % 100), 2);
+  std::memcpy(out, kDigitPairs + 2 * (high / 100), 2);
+  std::memcpy(out + 2, kDigitPairs + 2 * (high % 100), 2);
+  std::memcpy(out + 4, kDigitPairs + 2 * (low / 100), 2);
+  std::memcpy(out + 6, kDigitPairs + 2 * (low % 100), 2);
 }
 
 // WriteDigits for v < 10^16 and len <= 16, written as eight or sixteen
