@@ -6,12 +6,14 @@
 // 43361198157068.3, and 7643018.2394131449... (18 digits ...131450) is
 // written 7643018.23941315.
 
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "calc/numtext.h"
 #include "calc/powers10.h"
@@ -160,22 +162,11 @@ char* IntegerText(std::uint64_t whole, bool negative, char* o) {
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
-  static constexpr std::uint64_t kPow10[16] = {1,
-                                               10,
-                                               100,
-                                               1000,
-                                               10000,
-                                               100000,
-                                               1000000,
-                                               10000000,
-                                               100000000,
-                                               1000000000,
-                                               10000000000,
-                                               100000000000,
-                                               1000000000000,
-                                               10000000000000,
-                                               100000000000000,
-                                               1000000000000000};
+  static constexpr auto kPow10 = [] {  // 10^0 to 10^15
+    std::array<std::uint64_t, 16> table{};
+    for (std::uint64_t p = 1; std::uint64_t& power : table) power = std::exchange(p, p * 10);
+    return table;
+  }();
   if (negative) *o++ = '-';
   // The digit count from the bit length (at most 50 bits: 15 digits), then one step.
   int len = (std::bit_width(whole) * 1233) >> 12;

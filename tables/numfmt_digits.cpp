@@ -42,8 +42,10 @@ int WriteDigits15(std::uint64_t q, char (&digits)[16]) {
   // Seven digits, then eight, in 32-bit steps of two digits.
   auto high = static_cast<std::uint32_t>(q / 100000000);
   auto low = static_cast<std::uint32_t>(q % 100000000);
-  for (int i = 13; i > 6; i -= 2, low /= 100) std::memcpy(digits + i, kDigitPairs + 2 * (low % 100), 2);
-  for (int i = 5; i > 0; i -= 2, high /= 100) std::memcpy(digits + i, kDigitPairs + 2 * (high % 100), 2);
+  for (int i = 13; i > 6; i -= 2, low /= 100)
+    std::memcpy(digits + i, kDigitPairs + 2 * (low % 100), 2);
+  for (int i = 5; i > 0; i -= 2, high /= 100)
+    std::memcpy(digits + i, kDigitPairs + 2 * (high % 100), 2);
   digits[0] = static_cast<char>('0' + high);
   int count = 15;
   while (count > 0 && digits[count - 1] == '0') --count;

@@ -320,7 +320,7 @@ inline Utf8Char Encode(char32_t cp) {
   return EncodeLong(cp);
 }
 
-// The digits and the exponent shown for a fixed (not scientific) mask;
+// The digits shown under a fixed (not scientific) mask;
 // false where the value is too large for the plain buffer.
 bool FixedDigits(const PlainMask& m, double magnitude, PlainFixed& fixed) {
   const int scale = m.places + (m.percent ? 2 : 0);  // the value's digits after the point
