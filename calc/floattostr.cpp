@@ -6,11 +6,14 @@
 // 43361198157068.3, and 7643018.2394131449... (18 digits ...131450) is
 // written 7643018.23941315.
 
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "calc/numtext.h"
 #include "calc/powers10.h"
@@ -150,12 +153,48 @@ bool FromShortestForm(double magnitude, Digits15& r) {
   return true;
 }
 
-}  // namespace
+// Integers below 10^15, the numbers most tables hold, written directly:
+// FromShortestForm takes their digits as they are (at most 15, so nothing
+// is rounded) and fixed notation shows them in full, which is their plain
+// decimal text.
+char* IntegerText(std::uint64_t whole, bool negative, char* o) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  static constexpr auto kPow10 = [] {  // 10^0 to 10^15
+    std::array<std::uint64_t, 16> table{};
+    for (std::uint64_t p = 1; std::uint64_t& power : table) power = std::exchange(p, p * 10);
+    return table;
+  }();
+  if (negative) *o++ = '-';
+  // The digit count from the bit length (at most 50 bits: 15 digits), then one step.
+  int len = (std::bit_width(whole) * 1233) >> 12;
+  if (whole >= kPow10[len]) ++len;
+  char* const end = o + len;
+  char* p = end;
+  while (whole >= 100000000) {  // eight digits at a time while 64 bits are needed
+    auto low = static_cast<std::uint32_t>(whole % 100000000);
+    whole /= 100000000;
+    for (int i = 0; i < 4; ++i, low /= 100) std::memcpy(p -= 2, kPairs + 2 * (low % 100), 2);
+  }
+  auto rest = static_cast<std::uint32_t>(whole);
+  for (; rest >= 100; rest /= 100) std::memcpy(p -= 2, kPairs + 2 * (rest % 100), 2);
+  if (rest >= 10) std::memcpy(p - 2, kPairs + 2 * rest, 2);
+  else p[-1] = static_cast<char>('0' + rest);
+  return end;
+}
 
-std::string FloatToStr(double value, char32_t decimal) {
-  if (std::isnan(value)) return "NAN";
-  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
-  if (value == 0) return "0";
+// Every value but the integers of IntegerText. Out of line, so that their
+// path does without this one's buffers.
+[[gnu::noinline]] char* NonIntegerText(double value, char32_t decimal, char* out) {
+  auto put = [&out](const char* s, std::size_t len) {
+    std::memcpy(out, s, len);
+    return out + len;
+  };
+  if (std::isnan(value)) return put("NAN", 3);
+  if (std::isinf(value)) return value < 0 ? put("-INF", 4) : put("INF", 3);
+  if (value == 0) return put("0", 1);
 
   const double magnitude = std::fabs(value);
   Digits15 found;
@@ -168,35 +207,34 @@ std::string FloatToStr(double value, char32_t decimal) {
 
   char sep[4];
   const std::size_t sepLen = utf8::Encode(decimal, sep);
-  char out[48];
   char* o = out;
   if (value < 0) *o++ = '-';
-  auto put = [&o](const char* s, std::size_t len) {
+  auto append = [&o](const char* s, std::size_t len) {
     std::memcpy(o, s, len);
     o += len;
   };
 
   if (E >= 1 && E <= kFixedHighest) {
     if (n <= E) {
-      put(digits, static_cast<std::size_t>(n));
+      append(digits, static_cast<std::size_t>(n));
       std::memset(o, '0', static_cast<std::size_t>(E - n));
       o += E - n;
     } else {
-      put(digits, static_cast<std::size_t>(E));
-      put(sep, sepLen);
-      put(digits + E, static_cast<std::size_t>(n - E));
+      append(digits, static_cast<std::size_t>(E));
+      append(sep, sepLen);
+      append(digits + E, static_cast<std::size_t>(n - E));
     }
   } else if (E <= 0 && E >= kFixedLowest) {
     *o++ = '0';
-    put(sep, sepLen);
+    append(sep, sepLen);
     std::memset(o, '0', static_cast<std::size_t>(-E));
     o += -E;
-    put(digits, static_cast<std::size_t>(n));
+    append(digits, static_cast<std::size_t>(n));
   } else {
     *o++ = digits[0];
     if (n > 1) {
-      put(sep, sepLen);
-      put(digits + 1, static_cast<std::size_t>(n - 1));
+      append(sep, sepLen);
+      append(digits + 1, static_cast<std::size_t>(n - 1));
     }
     *o++ = 'E';
     int shown = E - 1;
@@ -204,9 +242,26 @@ std::string FloatToStr(double value, char32_t decimal) {
       *o++ = '-';
       shown = -shown;
     }
-    o = std::to_chars(o, out + sizeof out, shown).ptr;
+    o = std::to_chars(o, out + kFloatTextSize, shown).ptr;
   }
-  return std::string(out, o);
+  return o;
+}
+
+}  // namespace
+
+char* FloatToText(double value, char32_t decimal, char* out) {
+  const double magnitude = std::fabs(value);  // NaN fails both tests below
+  if (magnitude < 1e15) {
+    const auto whole = static_cast<std::uint64_t>(magnitude);
+    if (whole != 0 && static_cast<double>(whole) == magnitude)
+      return IntegerText(whole, value < 0, out);
+  }
+  return NonIntegerText(value, decimal, out);
+}
+
+std::string FloatToStr(double value, char32_t decimal) {
+  char text[kFloatTextSize];
+  return std::string(text, FloatToText(value, decimal, text));
 }
 
 }  // namespace velmaris

@@ -3,6 +3,7 @@
 // a power of ten. The decimal separator is always handed in (one Unicode
 // character); nothing here reads a locale. Texts are UTF-8.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,11 @@ double ReadField(std::string_view text, char32_t decimal);
 //   1.0/3 -> "0.333333333333333";  1e-5 -> "1E-5";  1.5e20 -> "1.5E20";
 //   NaN -> "NAN";  -inf -> "-INF";  -0.0 -> "0"
 std::string FloatToStr(double value, char32_t decimal);
+
+// FloatToStr written into `out`, which has room for kFloatTextSize bytes;
+// returns the end of the text.
+inline constexpr std::size_t kFloatTextSize = 48;
+char* FloatToText(double value, char32_t decimal, char* out);
 
 // x rounded to a multiple of 10^digit, halves to even: P * rint(x * Q) with
 // Q, P the working values nearest 10^-digit and 10^digit. digit outside

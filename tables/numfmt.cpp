@@ -16,7 +16,10 @@ using numfmt::Tok;
 const std::string kNotShown(19, '#');
 
 // A number under General appended to `out`.
-void AppendGeneral(double v, char32_t decimal, std::string& out) { out += FloatToStr(v, decimal); }
+void AppendGeneral(double v, char32_t decimal, std::string& out) {
+  char text[kFloatTextSize];
+  out.append(text, FloatToText(v, decimal, text));
+}
 
 bool IsGeneralCode(std::string_view code) {
   while (!code.empty() && code.front() == ' ') code.remove_prefix(1);
@@ -95,14 +98,9 @@ bool AppendNumber(const numfmt::ParsedFormat& format, double v, const NumberLoca
                  : numfmt::RenderDate(*choice.section, v, locale, date1904).value_or(kNotShown);
     return false;
   }
-  if (choice.section->plain) {
-    char buffer[numfmt::kPlainBuffer];
-    if (const char* end = numfmt::RenderPlain(*choice.section->plain, std::fabs(v), choice.minus,
-                                              locale, buffer)) {
-      out.append(buffer, static_cast<std::size_t>(end - buffer));
-      return true;
-    }
-  }
+  if (choice.section->plain &&
+      numfmt::AppendPlain(*choice.section->plain, std::fabs(v), choice.minus, locale, out))
+    return true;
   out += numfmt::RenderNumber(*choice.section, std::fabs(v), choice.minus, locale);
   return false;
 }
@@ -166,6 +164,10 @@ bool NumberFormat::AppendNumber(double value, const NumberLocale& locale, bool d
     AppendGeneral(value, locale.decimal, out);
     return true;
   }
+  // One plain section for every number: what Choose would pick, without it.
+  if (parsed_->onlyPlain != nullptr && std::isfinite(value) &&
+      numfmt::AppendPlain(*parsed_->onlyPlain, std::fabs(value), value < 0, locale, out))
+    return true;
   return velmaris::AppendNumber(*parsed_, value, locale, date1904, out);
 }
 
@@ -182,6 +184,9 @@ ParsedFormat::ParsedFormat(std::string_view code) : sections(ParseFormat(code)) 
   text = TextSection(sections);
   for (Section& section : sections)
     if (!section.isDate && !section.hasAt) section.plain = FindPlainMask(section.tokens);
+  if (!numbersAsGeneral && numericCount == 1 && numeric[0]->condition.op == Op::None &&
+      numeric[0]->plain)
+    onlyPlain = &*numeric[0]->plain;
 }
 
 std::string RenderText(const Section& section, std::string_view text) {

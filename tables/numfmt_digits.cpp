@@ -37,80 +37,15 @@ int SplitScientific(const char* text, const char* end, char* digits, int& exp) {
 
 namespace {
 
-constexpr std::uint64_t kE14 = 100000000000000, kE15 = 1000000000000000;
-
-constexpr char kPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-constexpr U128 Pow10(int n) {
-  U128 p = 1;
-  for (int i = 0; i < n; ++i) p *= 10;
-  return p;
-}
-constexpr auto kPow10 = [] {
-  std::array<U128, 24> table{};
-  for (int i = 0; i < 24; ++i) table[static_cast<std::size_t>(i)] = Pow10(i);
-  return table;
-}();
-
-// Exact in integers for 1e-7 <= x < 2^53, where x = m 2^-shift with
-// m < 2^53 and 0 <= shift <= 76: q = x 10^k rounded to an integer of 15
-// digits, halves to even as a correctly rounding conversion does. For
-// x < 10^15 (k >= 0) m 10^k stays below 2^128 and the division by 2^shift
-// is a shift; above, k = -1 and everything fits in 64 bits.
-bool Reduce15Exact(double x, std::uint64_t& digits15, int& exp) {
-  if (!(x >= 1e-7 && x < 9007199254740992.0)) return false;
-  const auto bits = std::bit_cast<std::uint64_t>(x);  // a normal number here
-  const int biased = static_cast<int>(bits >> 52);
-  const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
-  const int shift = 1075 - biased;  // 0 <= shift <= 76
-  const int e2 = biased - 1022;     // 2^(e2-1) <= x < 2^e2
-  int p = ((e2 - 1) * 78913) >> 18;  // floor(log10 x), or one less
-  for (int attempt = 0; attempt < 2; ++attempt, ++p) {
-    const int k = 14 - p;  // -2 <= k <= 22
-    std::uint64_t q;
-    bool up;
-    if (k >= 0) {
-      const U128 n = U128{m} * kPow10[static_cast<std::size_t>(k)];
-      const U128 whole = n >> shift;
-      if (whole >= kE15) continue;  // p was one too small
-      q = static_cast<std::uint64_t>(whole);
-      if (shift == 0) {
-        up = false;
-      } else {
-        const U128 rest = n - (whole << shift), half = U128{1} << (shift - 1);
-        up = rest > half || (rest == half && (q & 1) != 0);
-      }
-    } else {
-      // x >= 10^15: shift <= 3, and d = 10^-k 2^shift fits easily.
-      const std::uint64_t d = static_cast<std::uint64_t>(kPow10[static_cast<std::size_t>(-k)])
-                              << shift;
-      q = m / d;
-      if (q >= kE15) continue;
-      const std::uint64_t twice = 2 * (m - q * d);
-      up = twice > d || (twice == d && (q & 1) != 0);
-    }
-    if (up) ++q;
-    exp = p + 1;
-    if (q == kE15) {
-      q = kE14;
-      ++exp;
-    }
-    digits15 = q;
-    return true;
-  }
-  return false;
-}
-
 // The 15 digits of q (10^14 <= q < 10^15) without trailing zeros; returns the count.
 int WriteDigits15(std::uint64_t q, char (&digits)[16]) {
   // Seven digits, then eight, in 32-bit steps of two digits.
   auto high = static_cast<std::uint32_t>(q / 100000000);
   auto low = static_cast<std::uint32_t>(q % 100000000);
-  for (int i = 13; i > 6; i -= 2, low /= 100) std::memcpy(digits + i, kPairs + 2 * (low % 100), 2);
-  for (int i = 5; i > 0; i -= 2, high /= 100) std::memcpy(digits + i, kPairs + 2 * (high % 100), 2);
+  for (int i = 13; i > 6; i -= 2, low /= 100)
+    std::memcpy(digits + i, kDigitPairs + 2 * (low % 100), 2);
+  for (int i = 5; i > 0; i -= 2, high /= 100)
+    std::memcpy(digits + i, kDigitPairs + 2 * (high % 100), 2);
   digits[0] = static_cast<char>('0' + high);
   int count = 15;
   while (count > 0 && digits[count - 1] == '0') --count;
@@ -123,7 +58,7 @@ int Reduce15(double nonNegative, char (&digits)[16], int& exp) {
   exp = 0;
   if (!(nonNegative > 0) || !std::isfinite(nonNegative)) return 0;
   std::uint64_t q = 0;
-  if (Reduce15Exact(nonNegative, q, exp)) return WriteDigits15(q, digits);
+  if (reduce15::Reduce15Exact(nonNegative, q, exp)) return WriteDigits15(q, digits);
   // d.dddddddddddddde+XX: fifteen significant digits, correctly rounded.
   char text[40];
   const auto [end, ec] =
@@ -134,13 +69,10 @@ int Reduce15(double nonNegative, char (&digits)[16], int& exp) {
   return count;
 }
 
-std::uint64_t Reduce15(double nonNegative, int& exp) {
-  exp = 0;
-  if (!(nonNegative > 0) || !std::isfinite(nonNegative)) return 0;
-  std::uint64_t q = 0;
-  if (Reduce15Exact(nonNegative, q, exp)) return q;
+std::uint64_t reduce15::Reduce15FromDigits(double nonNegative, int& exp) {
   char digits[16];
   const int n = Reduce15(nonNegative, digits, exp);
+  std::uint64_t q = 0;
   for (int i = 0; i < 15; ++i) q = q * 10 + static_cast<std::uint64_t>(i < n ? digits[i] - '0' : 0);
   return n == 0 ? 0 : q;
 }

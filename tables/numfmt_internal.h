@@ -10,6 +10,9 @@
 // ignored. Every step is linear in the length of the code, and the text made
 // is bounded by the code's length plus the digits of the value.
 
+#include <array>
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,6 +26,23 @@ namespace velmaris::numfmt {
 // Wide enough for a 15-digit mantissa times 86400 x 10^3, or a whole part
 // below 10^15 times a seven-digit denominator.
 __extension__ typedef unsigned __int128 U128;
+
+// "00" to "99": two digits written at once.
+inline constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// 10^0 to 10^19, the powers of ten below 2^64.
+inline constexpr auto kPow10u64 = [] {
+  std::array<std::uint64_t, 20> table{};
+  std::uint64_t p = 1;
+  for (std::uint64_t& power : table) {
+    power = p;
+    p *= 10;  // past 10^19 after the last one: never read
+  }
+  return table;
+}();
 
 enum class Tok {
   Literal,    // text shown as is (quoted, escaped, _x padding, currency symbol, plain chars)
@@ -68,6 +88,7 @@ struct Condition {
 struct PlainMask {
   static constexpr int kMaxPlaces = 30;
   std::string intMasks;   // '0' / '#' left to right
+  int minDigits = -1;     // '#'s then '0's: the count of '0's; -1 where they mix
   bool grouping = false;
   bool point = false;
   int places = 0;         // '0' decimals
@@ -103,6 +124,9 @@ struct ParsedFormat {
   std::size_t numericCount = 0;
   const Section* text = nullptr;   // null: strings are shown unchanged
   bool numbersAsGeneral = false;   // a code that is only a text section ("@")
+  // The one section that takes every number, where it is a plain mask
+  // without a condition ("0.00", "#,##0"): no choice to make per number.
+  const PlainMask* onlyPlain = nullptr;
 };
 
 // Exact decimal digits of a non-negative value: value = 0.digits x 10^exp,
@@ -122,8 +146,96 @@ Decimal Reduce15(double nonNegative);
 int Reduce15(double nonNegative, char (&digits)[16], int& exp);
 
 // The same as an integer q of exactly 15 digits: value = q x 10^(exp - 15),
-// 10^14 <= q < 10^15; 0 for zero.
+// 10^14 <= q < 10^15; 0 for zero. Inline below: every plain-mask cell
+// takes it.
 std::uint64_t Reduce15(double nonNegative, int& exp);
+
+namespace reduce15 {
+
+constexpr U128 Pow10(int n) {
+  U128 p = 1;
+  for (int i = 0; i < n; ++i) p *= 10;
+  return p;
+}
+inline constexpr auto kPow10 = [] {
+  std::array<U128, 24> table{};
+  for (int i = 0; i < 24; ++i) table[static_cast<std::size_t>(i)] = Pow10(i);
+  return table;
+}();
+
+// Exact in integers for 1e-7 <= x < 2^53, where x = m 2^-shift with
+// m < 2^53 and 0 <= shift <= 76: q = x 10^k rounded to an integer of 15
+// digits, halves to even as a correctly rounding conversion does. For
+// x < 10^15 (k >= 0) m 10^k stays below 2^128 and the division by 2^shift
+// is a shift; above, k = -1 and everything fits in 64 bits.
+inline bool Reduce15Exact(double x, std::uint64_t& digits15, int& exp) {
+  constexpr std::uint64_t kE14 = 100000000000000, kE15 = 1000000000000000;
+  if (!(x >= 1e-7 && x < 9007199254740992.0)) return false;
+  const auto bits = std::bit_cast<std::uint64_t>(x);  // a normal number here
+  const int biased = static_cast<int>(bits >> 52);
+  const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  const int shift = 1075 - biased;  // 0 <= shift <= 76
+  const int e2 = biased - 1022;     // 2^(e2-1) <= x < 2^e2
+  int p = ((e2 - 1) * 78913) >> 18;  // floor(log10 x), or one less
+  for (int attempt = 0; attempt < 2; ++attempt, ++p) {
+    const int k = 14 - p;  // -2 <= k <= 22
+    std::uint64_t q;
+    bool up;
+    if (k >= 0 && k <= 19 && shift >= 1 && shift <= 63) {
+      // x >= 2^-11, so p >= -4 and k <= 18: 10^k fits in 64 bits, and the
+      // remainder below 2^shift too. The same steps as below, in one
+      // 64 x 64 -> 128 multiply and 64-bit halves.
+      const U128 n = U128{m} * static_cast<std::uint64_t>(kPow10[static_cast<std::size_t>(k)]);
+      q = static_cast<std::uint64_t>(n >> shift);
+      if (q >= kE15) continue;  // p was one too small
+      const std::uint64_t rest = static_cast<std::uint64_t>(n) & ((std::uint64_t{1} << shift) - 1);
+      const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+      up = rest > half || (rest == half && (q & 1) != 0);
+    } else if (k >= 0) {
+      const U128 n = U128{m} * kPow10[static_cast<std::size_t>(k)];
+      const U128 whole = n >> shift;
+      if (whole >= kE15) continue;  // p was one too small
+      q = static_cast<std::uint64_t>(whole);
+      if (shift == 0) {
+        up = false;
+      } else {
+        const U128 rest = n - (whole << shift), half = U128{1} << (shift - 1);
+        up = rest > half || (rest == half && (q & 1) != 0);
+      }
+    } else {
+      // x >= 10^15: shift <= 3, and d = 10^-k 2^shift fits easily.
+      const std::uint64_t d = static_cast<std::uint64_t>(kPow10[static_cast<std::size_t>(-k)])
+                              << shift;
+      q = m / d;
+      if (q >= kE15) continue;
+      const std::uint64_t twice = 2 * (m - q * d);
+      up = twice > d || (twice == d && (q & 1) != 0);
+    }
+    if (up) ++q;
+    exp = p + 1;
+    if (q == kE15) {
+      q = kE14;
+      ++exp;
+    }
+    digits15 = q;
+    return true;
+  }
+  return false;
+}
+
+// Where Reduce15Exact does not apply: from the digits of the library's
+// correctly rounded conversion.
+std::uint64_t Reduce15FromDigits(double nonNegative, int& exp);
+
+}  // namespace reduce15
+
+inline std::uint64_t Reduce15(double nonNegative, int& exp) {
+  exp = 0;
+  if (!(nonNegative > 0) || !std::isfinite(nonNegative)) return 0;
+  std::uint64_t q = 0;
+  if (reduce15::Reduce15Exact(nonNegative, q, exp)) return q;
+  return reduce15::Reduce15FromDigits(nonNegative, exp);
+}
 
 // Rounded half away from zero to `places` decimals: the integer digits
 // without leading zeros ("" for zero) and exactly `places` fraction digits.
@@ -150,13 +262,12 @@ std::vector<std::string> AssignInteger(const std::vector<char>& masks, std::stri
 std::string RenderNumber(const Section& section, double magnitude, bool minus,
                          const NumberLocale& locale);
 
-// A plain-mask section for a magnitude, appended to `out` (a buffer of at
-// least kPlainBuffer bytes); returns the end, or nullptr where the value
-// is too large for the buffer and RenderNumber has to take it.
-constexpr std::size_t kPlainBuffer = 256;
+// A plain-mask section for a magnitude, appended to `out`, in a stack
+// buffer; false, with nothing appended, where the value is too large for
+// the buffer (past 10^21) and RenderNumber has to take it.
 std::optional<PlainMask> FindPlainMask(const std::vector<Token>& tokens);
-char* RenderPlain(const PlainMask& mask, double magnitude, bool minus, const NumberLocale& locale,
-                  char* out);
+bool AppendPlain(const PlainMask& mask, double magnitude, bool minus, const NumberLocale& locale,
+                 std::string& out);
 
 // A fraction section (one with a '/' between placeholders), or nullopt
 // when the section is not one.

@@ -116,16 +116,22 @@ std::string RenderGeneralSection(const Section& section, double magnitude, bool 
 }
 
 // RoundFixed on a digit buffer, for plain masks: the integer digits of a
-// value below 10^21 and at most PlainMask::kMaxPlaces decimals.
+// value below 10^21 without leading zeros (none for zero), then exactly
+// `places` fraction digits, at most PlainMask::kMaxPlaces of them. The
+// buffer has room beyond them, so that both parts can be copied in fixed
+// sizes of 32 bytes, and 16 bytes of room before them for WriteDigits16.
 struct PlainFixed {
-  char intDigits[24];
+  char buffer[16 + 64];
   int intLen = 0;
-  char fracDigits[PlainMask::kMaxPlaces];
+  char* digits() { return buffer + 16; }
+  const char* digits() const { return buffer + 16; }
+  const char* fraction() const { return digits() + intLen; }
 };
+static_assert(21 + PlainMask::kMaxPlaces <= 64 && PlainMask::kMaxPlaces <= 32);
 
 void RoundPlain(const char* digits, int count, int exp, int places, PlainFixed& r) {
   r.intLen = 0;
-  std::memset(r.fracDigits, '0', static_cast<std::size_t>(places));
+  std::memset(r.digits(), '0', static_cast<std::size_t>(places));
   if (count == 0) return;
   int keep = exp + places;  // digits left of the rounding place
   if (keep < 0) return;
@@ -154,23 +160,10 @@ void RoundPlain(const char* digits, int count, int exp, int places, PlainFixed& 
     int lead = 0;
     while (lead < exp && d[lead] == '0') ++lead;
     r.intLen = exp - lead;
-    std::memcpy(r.intDigits, d + lead, static_cast<std::size_t>(r.intLen));
-    std::memcpy(r.fracDigits, d + exp, static_cast<std::size_t>(keep - exp));
+    std::memcpy(r.digits(), d + lead, static_cast<std::size_t>(keep - lead));
   } else {
-    std::memcpy(r.fracDigits - exp, d, static_cast<std::size_t>(keep));
+    std::memcpy(r.digits() - exp, d, static_cast<std::size_t>(keep));
   }
-}
-
-// UTF-8 of a code point, as AppendCodePoint writes it; returns the length.
-std::size_t EncodeUtf8(char32_t cp, char* out) {
-  if (cp < 0x80) {
-    *out = static_cast<char>(cp);
-    return 1;
-  }
-  std::string s;  // short: stays in the string's own buffer
-  AppendCodePoint(s, cp);
-  std::memcpy(out, s.data(), s.size());
-  return s.size();
 }
 
 }  // namespace
@@ -191,6 +184,10 @@ std::optional<PlainMask> FindPlainMask(const std::vector<Token>& t) {
     }
   }
   if (m.intMasks.empty() || m.intMasks.size() > PlainMask::kMaxPlaces) return std::nullopt;
+  const std::size_t firstZero = m.intMasks.find('0');
+  if (firstZero == std::string::npos) m.minDigits = 0;
+  else if (m.intMasks.find('#', firstZero) == std::string::npos)
+    m.minDigits = static_cast<int>(m.intMasks.size() - firstZero);
   if (k < n && t[k].kind == Tok::Point) {
     m.point = true;
     for (++k; zeroDigit(k); ++k) ++m.places;
@@ -213,146 +210,251 @@ std::optional<PlainMask> FindPlainMask(const std::vector<Token>& t) {
 
 namespace {
 
-constexpr std::uint64_t kPow10u64[20] = {1,
-                                         10,
-                                         100,
-                                         1000,
-                                         10000,
-                                         100000,
-                                         1000000,
-                                         10000000,
-                                         100000000,
-                                         1000000000,
-                                         10000000000,
-                                         100000000000,
-                                         1000000000000,
-                                         10000000000000,
-                                         100000000000000,
-                                         1000000000000000,
-                                         10000000000000000,
-                                         100000000000000000,
-                                         1000000000000000000,
-                                         10000000000000000000u};
+// v / 10^j for 0 <= j <= 19. Each case divides by a constant, which the
+// compiler turns into a multiply and a shift; a division by a power read
+// from the table would take tens of cycles on every cell.
+inline std::uint64_t DivPow10(std::uint64_t v, int j) {
+  switch (j) {
+    case 0: return v;
+    case 1: return v / 10;
+    case 2: return v / 100;
+    case 3: return v / 1000;
+    case 4: return v / 10000;
+    case 5: return v / 100000;
+    case 6: return v / 1000000;
+    case 7: return v / 10000000;
+    case 8: return v / 100000000;
+    case 9: return v / 1000000000;
+    case 10: return v / 10000000000;
+    case 11: return v / 100000000000;
+    case 12: return v / 1000000000000;
+    case 13: return v / 10000000000000;
+    case 14: return v / 100000000000000;
+    case 15: return v / 1000000000000000;
+    case 16: return v / 10000000000000000;
+    default: return v / kPow10u64[j];
+  }
+}
 
 // q x 10^s (q < 10^15) rounded half away from zero to an integer, where the
 // result stays below 10^19.
-std::uint64_t ScaleRounded(std::uint64_t q, int s) {
+inline std::uint64_t ScaleRounded(std::uint64_t q, int s) {
   if (s >= 0) return q * kPow10u64[s];
   const int j = -s;
   if (j > 16) return 0;
-  return (q + kPow10u64[j] / 2) / kPow10u64[j];
+  return DivPow10(q + kPow10u64[j] / 2, j);
+}
+
+// The last `len` digits of v (zeros where v has fewer), from the right:
+// eight at a time split off in 64 bits, then two at a time in 32 bits.
+inline void WriteDigits(std::uint64_t v, char* out, int len) {
+  for (; len > 8; len -= 8, v /= 100000000) {
+    auto low = static_cast<std::uint32_t>(v % 100000000);
+    for (int i = len - 2; i >= len - 8; i -= 2, low /= 100)
+      std::memcpy(out + i, kDigitPairs + 2 * (low % 100), 2);
+  }
+  auto rest = static_cast<std::uint32_t>(v);  // below 10^8 when len <= 8
+  int i = len;
+  for (; i >= 2; i -= 2, rest /= 100) std::memcpy(out + i - 2, kDigitPairs + 2 * (rest % 100), 2);
+  if (i == 1) out[0] = static_cast<char>('0' + rest % 10);
+}
+
+// Eight digits of v < 10^8, zeros in front, in four pairs.
+inline void WriteEight(std::uint32_t v, char* out) {
+  const std::uint32_t high = v / 10000, low = v % 10000;
+  std::memcpy(out, kDigitPairs + 2 * (high / 100), 2);
+  std::memcpy(out + 2, kDigitPairs + 2 * (high % 100), 2);
+  std::memcpy(out + 4, kDigitPairs + 2 * (low / 100), 2);
+  std::memcpy(out + 6, kDigitPairs + 2 * (low % 100), 2);
+}
+
+// WriteDigits for v < 10^16 and len <= 16, written as eight or sixteen
+// digits ending at out + len: the zeros in front of the `len` land in the
+// 16 bytes before `out`, which the caller keeps as room. Four pairs cost
+// less than a loop of divisions that depend on each other.
+inline void WriteDigits16(std::uint64_t v, char* out, int len) {
+  if (len > 8) WriteEight(static_cast<std::uint32_t>(v / 100000000), out + len - 16);
+  WriteEight(static_cast<std::uint32_t>(v % 100000000), out + len - 8);
+}
+
+// Decimal digits of v, 0 for zero: from its bit length, then one step.
+int DigitCount(std::uint64_t v) {
+  int len = (std::bit_width(v) * 1233) >> 12;  // floor(log10(2^bits)), or one less
+  if (len < 19 && v >= kPow10u64[len]) ++len;
+  return len;
 }
 
 // The plain mask's rounding in integers: the value as n / 10^places, n below
 // 10^19, split into the integer digits and exactly `places` fraction digits
-// (the same as RoundPlain gives on the value's digits).
-// Two decimal digits at a time, from the right: the last `len` digits of v.
-void WriteDigits(std::uint64_t v, char* out, int len) {
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  int i = len;
-  for (; i >= 2; i -= 2, v /= 100) std::memcpy(out + i - 2, kPairs + 2 * (v % 100), 2);
-  if (i == 1) out[0] = static_cast<char>('0' + v % 10);
+// (the same as RoundPlain gives on the value's digits). Both are the digits
+// of n, padded with zeros to at least `places`: the last `places` are the
+// fraction.
+inline void SplitFixed(std::uint64_t n, int places, PlainFixed& r) {
+  const int len = std::max(DigitCount(n), places);
+  if (len <= 16) WriteDigits16(n, r.digits(), len);
+  else WriteDigits(n, r.digits(), len);
+  r.intLen = len - places;
 }
 
-void SplitFixed(std::uint64_t n, int places, PlainFixed& r) {
-  const std::uint64_t whole = n / kPow10u64[places];
-  WriteDigits(n % kPow10u64[places], r.fracDigits, places);
-  // Digits of `whole` (0 for zero): from its bit length, then one step.
-  int len = (std::bit_width(whole) * 1233) >> 12;  // floor(log10(2^bits)), or one less
-  if (len < 19 && whole >= kPow10u64[len]) ++len;
-  r.intLen = len;
-  WriteDigits(whole, r.intDigits, len);
+// A separator in UTF-8 as AppendCodePoint writes it, kept in four bytes so
+// that it is copied whole; `len` of them count.
+struct Utf8Char {
+  char bytes[4] = {};
+  int len = 0;
+};
+
+// Three and four bytes: rare, written as AppendCodePoint writes them.
+Utf8Char EncodeLong(char32_t cp) {
+  Utf8Char c;
+  std::string s;  // at most four bytes: stays in the string's own buffer
+  AppendCodePoint(s, cp);
+  std::memcpy(c.bytes, s.data(), s.size());
+  c.len = static_cast<int>(s.size());
+  return c;
 }
 
-// UTF-8 of a code point as AppendCodePoint writes it, without a string.
-std::size_t PutCodePoint(char32_t cp, char* out) {
-  if (cp < 0x80) {
-    *out = static_cast<char>(cp);
-    return 1;
+inline Utf8Char Encode(char32_t cp) {
+  if (cp < 0x80) return {{static_cast<char>(cp)}, 1};
+  if (cp < 0x800)  // U+00A0, the no-break space of many locales
+    return {{static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F))}, 2};
+  return EncodeLong(cp);
+}
+
+// The digits shown under a fixed (not scientific) mask;
+// false where the value is too large for the plain buffer.
+bool FixedDigits(const PlainMask& m, double magnitude, PlainFixed& fixed) {
+  const int scale = m.places + (m.percent ? 2 : 0);  // the value's digits after the point
+  // An integer below 10^15 has at most 15 digits, so the reduction to 15
+  // digits leaves it as it is, and with three places or fewer it stays below
+  // 10^18 when scaled, with nothing to round: what Reduce15 and
+  // ScaleRounded below would give, without the 128-bit arithmetic.
+  if (magnitude < 1e15 && scale <= 3) {
+    const auto whole = static_cast<std::uint64_t>(magnitude);
+    if (static_cast<double>(whole) == magnitude) {
+      SplitFixed(whole * kPow10u64[scale], m.places, fixed);
+      return true;
+    }
   }
-  if (cp < 0x800) {
-    out[0] = static_cast<char>(0xC0 | (cp >> 6));
-    out[1] = static_cast<char>(0x80 | (cp & 0x3F));
-    return 2;
-  }
-  return EncodeUtf8(cp, out);
-}
-
-}  // namespace
-
-char* RenderPlain(const PlainMask& m, double magnitude, bool minus, const NumberLocale& locale,
-                  char* out) {
   int exp = 0;
   const std::uint64_t q = Reduce15(magnitude, exp);
   if (q > 0 && m.percent) exp += 2;
-  PlainFixed fixed;
-  int shown = 0;
+  if (q > 0 && exp > 20) return false;
   // Rounding in integers wherever the rounded value times 10^places stays
   // below 10^19; on the digits otherwise (at most 18 decimals here).
-  constexpr int kIntegerPlaces = 18;
-  if (!m.exponent) {
-    if (q > 0 && exp > 20) return nullptr;
-    if (m.places <= kIntegerPlaces && exp + m.places <= 18) {
-      SplitFixed(q == 0 ? 0 : ScaleRounded(q, exp - 15 + m.places), m.places, fixed);
-    } else {
-      char digits[16];
-      const int count = Reduce15(magnitude, digits, exp);
-      if (count > 0 && m.percent) exp += 2;
-      RoundPlain(digits, count, exp, m.places, fixed);
-    }
-  } else if (q > 0 && m.places <= kIntegerPlaces - 1) {
-    // One integer digit; 9.99 rounding to 10.0 takes one more power of ten.
+  if (m.places <= 18 && exp + m.places <= 18) {
+    SplitFixed(q == 0 ? 0 : ScaleRounded(q, exp - 15 + m.places), m.places, fixed);
+  } else {
+    char digits[16];
+    const int count = Reduce15(magnitude, digits, exp);
+    if (count > 0 && m.percent) exp += 2;
+    RoundPlain(digits, count, exp, m.places, fixed);
+  }
+  return true;
+}
+
+// The mantissa's digits for a scientific mask (one integer digit); returns
+// the exponent shown.
+int ScientificDigits(const PlainMask& m, double magnitude, PlainFixed& fixed) {
+  int exp = 0;
+  const std::uint64_t q = Reduce15(magnitude, exp);
+  if (q == 0) {
+    RoundPlain(nullptr, 0, 0, m.places, fixed);
+    return 0;
+  }
+  int shown = exp - 1;
+  if (m.places <= 17) {
+    // 9.99 rounding to 10.0 takes one more power of ten.
     std::uint64_t n = ScaleRounded(q, m.places - 14);
-    shown = exp - 1;
     if (n >= kPow10u64[m.places + 1]) {
       n = kPow10u64[m.places];
       shown = exp;
     }
     SplitFixed(n, m.places, fixed);
-  } else if (q > 0) {
-    char digits[16];
-    int count = Reduce15(magnitude, digits, exp);
-    for (int pass = 0; pass < 2; ++pass) {
-      shown = exp - 1;
-      RoundPlain(digits, count, 1, m.places, fixed);
-      if (fixed.intLen <= 1) break;
-      digits[0] = '1';
-      count = 1;
-      exp += 1;
-    }
-  } else {
-    RoundPlain(nullptr, 0, 0, m.places, fixed);
+    return shown;
   }
+  char digits[16];
+  int count = Reduce15(magnitude, digits, exp);
+  for (int pass = 0; pass < 2; ++pass) {
+    shown = exp - 1;
+    RoundPlain(digits, count, 1, m.places, fixed);
+    if (fixed.intLen <= 1) break;
+    digits[0] = '1';
+    count = 1;
+    exp += 1;
+  }
+  return shown;
+}
 
-  char* o = out;
-  if (minus) *o++ = '-';
-  char separator[4];
-  const std::size_t separatorLen = m.grouping ? PutCodePoint(locale.thousands, separator) : 0;
+// The integer digits under the masks, with the thousands separator where
+// the mask groups. The copies are of fixed size, a few moves each, into an
+// output with room beyond the text.
+char* PutInteger(const PlainMask& m, const PlainFixed& fixed, const Utf8Char& thousands, char* o) {
   const int slots = static_cast<int>(m.intMasks.size());
-  if (!m.grouping && fixed.intLen >= slots) {  // every digit shown, nothing between
-    std::memcpy(o, fixed.intDigits, static_cast<std::size_t>(fixed.intLen));
-    o += fixed.intLen;
-  } else {
+  if (m.minDigits < 0) {  // '0' and '#' mixed ("0#0"): a mask for each place
     for (int place = std::max(fixed.intLen, slots) - 1; place >= 0; --place) {
       if (place < fixed.intLen) {
-        *o++ = fixed.intDigits[fixed.intLen - 1 - place];
+        *o++ = fixed.digits()[fixed.intLen - 1 - place];
       } else if (m.intMasks[static_cast<std::size_t>(slots - 1 - place)] == '0') {
         *o++ = '0';
       } else {
         continue;
       }
       if (m.grouping && place > 0 && place % 3 == 0) {
-        std::memcpy(o, separator, separatorLen);
-        o += separatorLen;
+        std::memcpy(o, thousands.bytes, 4);
+        o += thousands.len;
       }
     }
+    return o;
   }
+  // "#,##0": the digits padded with zeros to the mask's '0' count.
+  const int width = std::max(fixed.intLen, m.minDigits);
+  char padded[64];
+  const char* digits = fixed.digits();
+  if (width > fixed.intLen) {
+    std::memset(padded, '0', 32);
+    std::memcpy(padded + width - fixed.intLen, fixed.digits(), 32);
+    digits = padded;
+  }
+  if (!m.grouping) {
+    std::memcpy(o, digits, 32);
+    return o + width;
+  }
+  if (width == 0) return o;
+  const int first = width % 3 == 0 ? 3 : width % 3;  // digits before the first separator
+  std::memcpy(o, digits, 4);
+  o += first;
+  for (int i = first; i < width; i += 3) {
+    std::memcpy(o, thousands.bytes, 4);
+    o += thousands.len;
+    std::memcpy(o, digits + i, 4);
+    o += 3;
+  }
+  return o;
+}
+
+// The text of a plain mask written to `out`, a buffer of kPlainBuffer
+// bytes; returns the end, or nullptr where the value is too large for the
+// buffer and RenderNumber has to take it.
+constexpr std::size_t kPlainBuffer = 256;
+
+char* RenderPlain(const PlainMask& m, double magnitude, bool minus, const NumberLocale& locale,
+                  char* out) {
+  PlainFixed fixed;
+  int shown = 0;
+  if (!m.exponent) {
+    if (!FixedDigits(m, magnitude, fixed)) return nullptr;
+  } else {
+    shown = ScientificDigits(m, magnitude, fixed);
+  }
+
+  char* o = out;
+  if (minus) *o++ = '-';
+  o = PutInteger(m, fixed, m.grouping ? Encode(locale.thousands) : Utf8Char{}, o);
   if (m.point) {
-    o += PutCodePoint(locale.decimal, o);
-    std::memcpy(o, fixed.fracDigits, static_cast<std::size_t>(m.places));
+    const Utf8Char decimal = Encode(locale.decimal);
+    std::memcpy(o, decimal.bytes, 4);
+    o += decimal.len;
+    std::memcpy(o, fixed.fraction(), 32);
     o += m.places;
   }
   if (m.percent) *o++ = '%';
@@ -360,14 +462,27 @@ char* RenderPlain(const PlainMask& m, double magnitude, bool minus, const Number
     *o++ = m.exponentLetter;
     if (shown < 0) *o++ = '-';
     else if (m.exponentSign == '+') *o++ = '+';
-    char expDigits[8];
-    const char* end = std::to_chars(expDigits, expDigits + sizeof expDigits, std::abs(shown)).ptr;
-    const int len = static_cast<int>(end - expDigits);
-    for (int pad = m.exponentDigits - len; pad > 0; --pad) *o++ = '0';
-    std::memcpy(o, expDigits, static_cast<std::size_t>(len));
+    const int e = std::abs(shown);  // at most 324
+    const int len = e < 10 ? 1 : e < 100 ? 2 : 3;
+    if (m.exponentDigits > len) {  // at most kMaxPlaces
+      std::memset(o, '0', 32);
+      o += m.exponentDigits - len;
+    }
+    WriteDigits(static_cast<std::uint64_t>(e), o, len);
     o += len;
   }
   return o;
+}
+
+}  // namespace
+
+bool AppendPlain(const PlainMask& mask, double magnitude, bool minus, const NumberLocale& locale,
+                 std::string& out) {
+  char buffer[kPlainBuffer];
+  const char* end = RenderPlain(mask, magnitude, minus, locale, buffer);
+  if (end == nullptr) return false;
+  out.append(buffer, static_cast<std::size_t>(end - buffer));
+  return true;
 }
 
 std::string RenderNumber(const Section& section, double magnitude, bool minus,

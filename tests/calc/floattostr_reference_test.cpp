@@ -88,6 +88,12 @@ TEST(FloatToStrReference, ShortFormsIntegersAndSubnormals) {
                                 0.1 + 0.2, 43361198157068.25, 7643018.2394131449, 5e-324,
                                 2.2250738585072014e-308, 2.2250738585072009e-308};
   std::mt19937_64 rng(15);
+  // Integers of every length, which are written digit by digit without the
+  // decimal machinery: both ends of each length and random ones between.
+  for (std::uint64_t p = 1; p <= 10'000'000'000'000'000; p *= 10) {
+    values.insert(values.end(), {static_cast<double>(p), static_cast<double>(p - 1),
+                                 static_cast<double>(p + 1), static_cast<double>(p * 3 + rng() % p)});
+  }
   for (int i = 0; i < 20000; ++i) {
     const std::uint64_t subnormal = rng() >> 12;
     double v;

@@ -445,11 +445,19 @@ TEST(NumberFormat, PlainMasksMatchTheGeneralRenderer) {
       "0,000.0",    "#,#0#",     "#,##0.",     "0.0%",     "0E+0",      "#.0E+00",
       "0.00;(0.00)", "#,##0;-#,##0;\\z", "[>=1000]#,##0;0.000",
       "0.000000000000000000000000000000", "0.00000000000000000", "0.000000000000000000",
-      "0.0000000000000000000", "0.00000000000000000E+00", "0.000000000000000000E+00"};
+      "0.0000000000000000000", "0.00000000000000000E+00", "0.000000000000000000E+00",
+      "000000.00",  "#,##0.000", "0.00000000"};
   std::vector<double> values = {0,        0.5,      0.125,     2.675,      1234.5,
                                 999.995,  9.995,    99999.5,   0.000123,   1234567.891,
                                 1e15,     123456789012345678.0, 9.99999999999999e20, 1e21,
                                 1e300,    5e-324,   0.049999999999999996, 45000.75};
+  // Integers of every length up to 10^17 and their neighbours (the digits of
+  // the shown number then fill 1 to 20 places), and both sides of 2^-11,
+  // where the 15-digit reduction changes from 64-bit to 128-bit halves.
+  for (double p = 1; p <= 1e17; p *= 10)
+    values.insert(values.end(), {p, p - 1, p + 1, std::floor(p * 3.7), p * 0.5});
+  for (double v : {std::ldexp(1.0, -11), std::ldexp(1.5, -11), std::ldexp(1.0, -12)})
+    values.insert(values.end(), {v, std::nextafter(v, 0.0), std::nextafter(v, 1.0)});
   std::mt19937_64 rng(2024);
   std::uniform_real_distribution<double> mantissa(1, 10);
   std::uniform_int_distribution<int> exponent(-12, 22);
@@ -539,6 +547,8 @@ TEST(NumberFormat, FifteenDigitReductionIsCorrectlyRounded) {
   values.insert(values.end(), {0.1 + 0.2, 2.675, 999999999999999.5, 9.999999999999995, 1e-7,
                                9007199254740991.0, 9007199254740992.0, 1000000000000000.5,
                                0.30000000000000004, 5e-324, 1.7976931348623157e308});
+  for (double v : {std::ldexp(1.0, -11), std::ldexp(1.5, -11), 0.00048828125 * 1.000001})
+    values.insert(values.end(), {v, std::nextafter(v, 0.0), std::nextafter(v, 1.0)});
   for (double v : values) {
     char digits[16];
     int exp = 0;
