@@ -6,15 +6,14 @@
 // 43361198157068.3, and 7643018.2394131449... (18 digits ...131450) is
 // written 7643018.23941315.
 
-#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <utility>
 
+#include "calc/decimal_digits.h"
 #include "calc/numtext.h"
 #include "calc/powers10.h"
 #include "calc/utf8.h"
@@ -158,29 +157,20 @@ bool FromShortestForm(double magnitude, Digits15& r) {
 // is rounded) and fixed notation shows them in full, which is their plain
 // decimal text.
 char* IntegerText(std::uint64_t whole, bool negative, char* o) {
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  static constexpr auto kPow10 = [] {  // 10^0 to 10^15
-    std::array<std::uint64_t, 16> table{};
-    for (std::uint64_t p = 1; std::uint64_t& power : table) power = std::exchange(p, p * 10);
-    return table;
-  }();
   if (negative) *o++ = '-';
   // The digit count from the bit length (at most 50 bits: 15 digits), then one step.
   int len = (std::bit_width(whole) * 1233) >> 12;
-  if (whole >= kPow10[len]) ++len;
+  if (whole >= kPow10u64[len]) ++len;
   char* const end = o + len;
   char* p = end;
   while (whole >= 100000000) {  // eight digits at a time while 64 bits are needed
     auto low = static_cast<std::uint32_t>(whole % 100000000);
     whole /= 100000000;
-    for (int i = 0; i < 4; ++i, low /= 100) std::memcpy(p -= 2, kPairs + 2 * (low % 100), 2);
+    for (int i = 0; i < 4; ++i, low /= 100) std::memcpy(p -= 2, kDigitPairs + 2 * (low % 100), 2);
   }
   auto rest = static_cast<std::uint32_t>(whole);
-  for (; rest >= 100; rest /= 100) std::memcpy(p -= 2, kPairs + 2 * (rest % 100), 2);
-  if (rest >= 10) std::memcpy(p - 2, kPairs + 2 * rest, 2);
+  for (; rest >= 100; rest /= 100) std::memcpy(p -= 2, kDigitPairs + 2 * (rest % 100), 2);
+  if (rest >= 10) std::memcpy(p - 2, kDigitPairs + 2 * rest, 2);
   else p[-1] = static_cast<char>('0' + rest);
   return end;
 }

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calc/decimal_digits.h"
 #include "tables/import.h"
 
 namespace velmaris::numfmt {
@@ -26,23 +27,6 @@ namespace velmaris::numfmt {
 // Wide enough for a 15-digit mantissa times 86400 x 10^3, or a whole part
 // below 10^15 times a seven-digit denominator.
 __extension__ typedef unsigned __int128 U128;
-
-// "00" to "99": two digits written at once.
-inline constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-// 10^0 to 10^19, the powers of ten below 2^64.
-inline constexpr auto kPow10u64 = [] {
-  std::array<std::uint64_t, 20> table{};
-  std::uint64_t p = 1;
-  for (std::uint64_t& power : table) {
-    power = p;
-    p *= 10;  // past 10^19 after the last one: never read
-  }
-  return table;
-}();
 
 enum class Tok {
   Literal,    // text shown as is (quoted, escaped, _x padding, currency symbol, plain chars)
