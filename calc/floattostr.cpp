@@ -6,7 +6,6 @@
 // 43361198157068.3, and 7643018.2394131449... (18 digits ...131450) is
 // written 7643018.23941315.
 
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -158,21 +157,9 @@ bool FromShortestForm(double magnitude, Digits15& r) {
 // decimal text.
 char* IntegerText(std::uint64_t whole, bool negative, char* o) {
   if (negative) *o++ = '-';
-  // The digit count from the bit length (at most 50 bits: 15 digits), then one step.
-  int len = (std::bit_width(whole) * 1233) >> 12;
-  if (whole >= kPow10u64[len]) ++len;
-  char* const end = o + len;
-  char* p = end;
-  while (whole >= 100000000) {  // eight digits at a time while 64 bits are needed
-    auto low = static_cast<std::uint32_t>(whole % 100000000);
-    whole /= 100000000;
-    for (int i = 0; i < 4; ++i, low /= 100) std::memcpy(p -= 2, kDigitPairs + 2 * (low % 100), 2);
-  }
-  auto rest = static_cast<std::uint32_t>(whole);
-  for (; rest >= 100; rest /= 100) std::memcpy(p -= 2, kDigitPairs + 2 * (rest % 100), 2);
-  if (rest >= 10) std::memcpy(p - 2, kDigitPairs + 2 * rest, 2);
-  else p[-1] = static_cast<char>('0' + rest);
-  return end;
+  const int len = DigitCount(whole);
+  WriteDigits(whole, o, len);
+  return o + len;
 }
 
 // Every value but the integers of IntegerText. Out of line, so that their

@@ -2,8 +2,6 @@
 // digit strings, never in binary, so that what is rounded is exactly the
 // 15-digit value that a spreadsheet shows.
 
-#include <array>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -39,14 +37,7 @@ namespace {
 
 // The 15 digits of q (10^14 <= q < 10^15) without trailing zeros; returns the count.
 int WriteDigits15(std::uint64_t q, char (&digits)[16]) {
-  // Seven digits, then eight, in 32-bit steps of two digits.
-  auto high = static_cast<std::uint32_t>(q / 100000000);
-  auto low = static_cast<std::uint32_t>(q % 100000000);
-  for (int i = 13; i > 6; i -= 2, low /= 100)
-    std::memcpy(digits + i, kDigitPairs + 2 * (low % 100), 2);
-  for (int i = 5; i > 0; i -= 2, high /= 100)
-    std::memcpy(digits + i, kDigitPairs + 2 * (high % 100), 2);
-  digits[0] = static_cast<char>('0' + high);
+  WriteDigits(q, digits, 15);
   int count = 15;
   while (count > 0 && digits[count - 1] == '0') --count;
   return count;

@@ -2,7 +2,6 @@
 // grouping, scaling and percent, and scientific notation.
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -245,20 +244,6 @@ inline std::uint64_t ScaleRounded(std::uint64_t q, int s) {
   return DivPow10(q + kPow10u64[j] / 2, j);
 }
 
-// The last `len` digits of v (zeros where v has fewer), from the right:
-// eight at a time split off in 64 bits, then two at a time in 32 bits.
-inline void WriteDigits(std::uint64_t v, char* out, int len) {
-  for (; len > 8; len -= 8, v /= 100000000) {
-    auto low = static_cast<std::uint32_t>(v % 100000000);
-    for (int i = len - 2; i >= len - 8; i -= 2, low /= 100)
-      std::memcpy(out + i, kDigitPairs + 2 * (low % 100), 2);
-  }
-  auto rest = static_cast<std::uint32_t>(v);  // below 10^8 when len <= 8
-  int i = len;
-  for (; i >= 2; i -= 2, rest /= 100) std::memcpy(out + i - 2, kDigitPairs + 2 * (rest % 100), 2);
-  if (i == 1) out[0] = static_cast<char>('0' + rest % 10);
-}
-
 // Eight digits of v < 10^8, zeros in front, in four pairs.
 inline void WriteEight(std::uint32_t v, char* out) {
   const std::uint32_t high = v / 10000, low = v % 10000;
@@ -275,13 +260,6 @@ inline void WriteEight(std::uint32_t v, char* out) {
 inline void WriteDigits16(std::uint64_t v, char* out, int len) {
   if (len > 8) WriteEight(static_cast<std::uint32_t>(v / 100000000), out + len - 16);
   WriteEight(static_cast<std::uint32_t>(v % 100000000), out + len - 8);
-}
-
-// Decimal digits of v, 0 for zero: from its bit length, then one step.
-int DigitCount(std::uint64_t v) {
-  int len = (std::bit_width(v) * 1233) >> 12;  // floor(log10(2^bits)), or one less
-  if (len < 19 && v >= kPow10u64[len]) ++len;
-  return len;
 }
 
 // The plain mask's rounding in integers: the value as n / 10^places, n below
